@@ -1,0 +1,29 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace trelkova {
+
+inline constexpr int screenRows = 25;
+inline constexpr int screenColumns = 80;
+
+// One character cell: the code page 437 code and its attribute byte
+// (bits 0-3 foreground, bits 4-6 background, bit 7 blink).
+struct Cell {
+  std::uint8_t code = 32;
+  std::uint8_t attribute = 7;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Row-major, rows and columns counted from 1: cell (r, c) is at (r-1)*80 + (c-1).
+using CellGrid = std::array<Cell, screenRows * screenColumns>;
+
+constexpr int cellIndex(int row, int column) { return (row - 1) * screenColumns + (column - 1); }
+
+enum class CursorShape : std::uint8_t {
+  hidden,
+  underline,  // overwrite mode of the line editor
+  halfBlock,  // insert mode of the line editor
+};
+
+}  // namespace trelkova
