@@ -1,0 +1,139 @@
+#include <array>
+#include <string_view>
+
+#include "app/program.hpp"
+#include "app/regulator_records.hpp"
+#include "console/number_format.hpp"
+
+namespace trelkova {
+
+namespace {
+
+constexpr std::string_view helpLine =
+    "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ";
+constexpr std::string_view deviceCaptionLine = "                 Device =                         ";
+constexpr std::string_view pageLabel = " PAGE   ";
+
+// What the two browsers differ in; everything else is one structure.
+struct Catalogue {
+  std::string_view fileName;
+  int recordLength;
+  int recordBytes;
+  int pages;
+  int markerColumn;
+  std::string_view marker;
+  void (*drawRecord)(TextScreen& screen, const std::uint8_t* bytes);
+};
+
+// One data line: the label and the value without line end, the unit ending it.
+template <typename Number>
+void dataLine(TextScreen& s, int row, TextView label, Number value, TextView unit) {
+  s.moveCursor(row, 16);
+  s.writeText(label, false);
+  writeNumber(s, value, false);
+  s.writeText(unit, true);
+}
+
+template <std::size_t N>
+void deviceName(TextScreen& s, const std::array<std::uint8_t, N>& name) {
+  s.moveCursor(8, 42);
+  s.writeText(TextView(reinterpret_cast<const char*>(name.data()), N), true);
+}
+
+// Rows 9-17, columns 16-65, black on light grey.
+void greyPanel(TextScreen& s) {
+  s.setColors(0, 7);
+  for (int row = 9; row <= 17; ++row) {
+    s.moveCursor(row, 16);
+    s.writeText(repeatChar(50, ' '), true);
+  }
+}
+
+void drawFixedRecord(TextScreen& s, const std::uint8_t* bytes) {
+  const FixedRegulatorRecord r =
+      decodeFixedRecord(std::span<const std::uint8_t, FixedRegulatorRecord::size>(bytes, FixedRegulatorRecord::size));
+  deviceName(s, r.deviceName);
+  greyPanel(s);
+  dataLine(s, 10, " Regulated output voltage is ", r.outputVoltage, "volts            ");
+  dataLine(s, 12, " Maximum current capability is ", r.maxCurrent, "amps          ");
+  dataLine(s, 14, " Maximum recommended input voltage is ", r.maxInputVoltage, "volts  ");
+  dataLine(s, 16, " Minimum recommended input voltage is ", r.minInputVoltage, "volts  ");
+}
+
+void drawVariableRecord(TextScreen& s, const std::uint8_t* bytes) {
+  const VariableRegulatorRecord r = decodeVariableRecord(
+      std::span<const std::uint8_t, VariableRegulatorRecord::size>(bytes, VariableRegulatorRecord::size));
+  deviceName(s, r.deviceName);
+  greyPanel(s);
+  dataLine(s, 10, " Maximum regulated output voltage is ", r.maxOutputVoltage, "volts");
+  dataLine(s, 12, " Minimum regulated output voltage is ", r.minOutputVoltage, "volts");
+  dataLine(s, 14, " Maximum current capability is", r.maxCurrent, "amps");
+  dataLine(s, 16, " Maximum recommended input voltage is", r.maxInputVoltage, "volts");
+}
+
+constexpr Catalogue fixedCatalogue{
+    "C:\\TRELKOVA\\FXDICREG.DAT", 20, FixedRegulatorRecord::size, 25, 1, " LAST PAGE ", drawFixedRecord};
+constexpr Catalogue variableCatalogue{
+    "C:\\TRELKOVA\\VARICREG.DAT", 28, VariableRegulatorRecord::size, 5, 2, " LAST PAGE", drawVariableRecord};
+
+void drawPage(TextScreen& s, const Catalogue& catalogue, float page, const std::uint8_t* record) {
+  s.setColors(15, 1);
+  s.moveCursor(1, 1);
+  s.writeText(pageLabel, false);
+  writeNumber(s, page, true);
+  if (page == static_cast<float>(catalogue.pages)) {
+    s.moveCursor(1, catalogue.markerColumn);
+    s.writeText(catalogue.marker, true);
+  }
+  s.moveCursor(8, 16);
+  s.writeText(deviceCaptionLine, true);
+  catalogue.drawRecord(s, record);
+}
+
+void browse(Program& program, const Catalogue& catalogue) {
+  TextScreen& s = program.screen;
+  Keyboard& keyboard = program.keyboard;
+  const float lastPage = static_cast<float>(catalogue.pages);
+
+  program.files.openRecordFile(catalogue.fileName, 1, catalogue.recordLength, 4);
+  float page = 1;
+  Text lastKey;
+  std::array<std::uint8_t, VariableRegulatorRecord::size> record{};
+
+  for (;;) {
+    s.setColors(0, 3);
+    s.clearScreen();
+
+    // Paging wraps at both ends, judged on the key that ended the last pass.
+    if (textEquals(toUpper(lastKey), "B") && page == 0) page = lastPage;
+    if (textEquals(toUpper(lastKey), "N") && page == lastPage + 1) page = 1;
+
+    program.files.readRecord(1, roundToLong(page), record.data(), catalogue.recordBytes);
+    drawPage(s, catalogue, page, record.data());
+
+    for (;;) {
+      s.setColors(15, 1);
+      s.moveCursor(1, 12);
+      s.writeText(helpLine, true);
+      lastKey = keyboard.pollKey();
+      const Text upperKey = toUpper(lastKey);
+      if (textEquals(upperKey, "N")) {
+        page += 1;
+      } else if (textEquals(upperKey, "B")) {
+        page -= 1;
+      } else if (textEquals(upperKey, "Q")) {
+        return;  // file number 1 stays open; the main loop's reset closes it
+      }
+      const Text first = leftChars(toUpper(lastKey), 1);
+      if (textEquals(first, "N") || textEquals(first, "B")) break;
+    }
+  }
+}
+
+}  // namespace
+
+void browseFixedRegulators(Program& program) { browse(program, fixedCatalogue); }
+
+void browseVariableRegulators(Program& program) { browse(program, variableCatalogue); }
+
+}  // namespace trelkova

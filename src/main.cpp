@@ -1,0 +1,40 @@
+// trelkova: a reference of three-terminal IC voltage regulators on an
+// 80 x 25 colour text screen.
+#include <unistd.h>
+
+#include <memory>
+
+#include "app/program.hpp"
+#include "platform/host_session.hpp"
+#include "platform/posix_host_files.hpp"
+#include "runtime/program_end.hpp"
+
+int main() {
+  using namespace trelkova;
+
+  std::unique_ptr<HostSession> session;
+  try {
+    session = HostSession::start();
+  } catch (const StartupFailure& failure) {
+    // The run ends before its first screen: the text alone, no line end.
+    [[maybe_unused]] auto written = ::write(STDOUT_FILENO, failure.text.data(), failure.text.size());
+    return 0;
+  }
+
+  TextScreen screen(session->display(), session->redirectedStdout());
+  Keyboard keyboard(screen, session->keys());
+  PosixHostFiles hostFiles(programDataRoot());
+  FileTable files(hostFiles);
+  ProgramVariables variables;
+  Program program{screen, keyboard, files, variables};
+
+  EndServices end{screen,
+                  keyboard,
+                  files,
+                  session->redirectedStdout(),
+                  session->stdinIsConsole(),
+                  session->stdoutIsConsole()};
+  const int status = runToEnd(end, [&] { runProgram(program); });
+  session->handBack(screen.cells(), screen.row(), screen.column());
+  return status;
+}
