@@ -1,0 +1,431 @@
+#include "platform/key_decoder.hpp"
+
+#include "platform/cp437.hpp"
+
+namespace trelkova {
+namespace {
+
+constexpr std::uint8_t kEsc = 27;
+
+constexpr KeyPress extended(std::uint8_t scan) { return {0, scan}; }
+
+// ---- Extended keys and their modified forms -------------------------------
+
+enum class Key : std::uint8_t {
+  up, down, right, left, home, end, pageUp, pageDown, insert, del,
+  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+};
+
+struct ScanCodes {
+  std::uint8_t plain, shift, ctrl, alt;
+};
+
+// PC scan codes of each key, indexed by Key. Shift with a cursor-block key is
+// the plain key.
+constexpr ScanCodes kScanCodes[] = {
+    {72, 72, 141, 152},   // Up
+    {80, 80, 145, 160},   // Down
+    {77, 77, 116, 157},   // Right
+    {75, 75, 115, 155},   // Left
+    {71, 71, 119, 151},   // Home
+    {79, 79, 117, 159},   // End
+    {73, 73, 132, 153},   // PgUp
+    {81, 81, 118, 161},   // PgDn
+    {82, 82, 146, 162},   // Ins
+    {83, 83, 147, 163},   // Del
+    {59, 84, 94, 104},    // F1
+    {60, 85, 95, 105},    // F2
+    {61, 86, 96, 106},    // F3
+    {62, 87, 97, 107},    // F4
+    {63, 88, 98, 108},    // F5
+    {64, 89, 99, 109},    // F6
+    {65, 90, 100, 110},   // F7
+    {66, 91, 101, 111},   // F8
+    {67, 92, 102, 112},   // F9
+    {68, 93, 103, 113},   // F10
+    {133, 135, 137, 139}, // F11
+    {134, 136, 138, 140}, // F12
+};
+
+// The xterm modifier parameter m is 1 + a bit set: 1 Shift, 2 Alt, 4 Ctrl,
+// 8 Meta. The PC keyboard knows one modifier per key: Alt before Ctrl before
+// Shift.
+KeyPress modifiedKey(Key key, int modifier) {
+  const ScanCodes& codes = kScanCodes[static_cast<int>(key)];
+  const int bits = modifier - 1;
+  if (bits & (2 | 8)) return extended(codes.alt);
+  if (bits & 4) return extended(codes.ctrl);
+  if (bits & 1) return extended(codes.shift);
+  return extended(codes.plain);
+}
+
+// ESC [ ... final and ESC O ... final, by final byte.
+struct FinalKey {
+  char finalByte;
+  Key key;
+};
+constexpr FinalKey kLetterFinals[] = {
+    {'A', Key::up}, {'B', Key::down}, {'C', Key::right}, {'D', Key::left},
+    {'H', Key::home}, {'F', Key::end},
+    {'P', Key::f1}, {'Q', Key::f2}, {'R', Key::f3}, {'S', Key::f4},
+};
+
+// ESC [ n ~, by n.
+struct NumberKey {
+  int number;
+  Key key;
+};
+constexpr NumberKey kTildeNumbers[] = {
+    {1, Key::home}, {7, Key::home}, {4, Key::end}, {8, Key::end},
+    {2, Key::insert}, {3, Key::del}, {5, Key::pageUp}, {6, Key::pageDown},
+    {11, Key::f1}, {12, Key::f2}, {13, Key::f3}, {14, Key::f4}, {15, Key::f5},
+    {17, Key::f6}, {18, Key::f7}, {19, Key::f8}, {20, Key::f9}, {21, Key::f10},
+    {23, Key::f11}, {24, Key::f12},
+};
+
+// rxvt: ESC [ a..d are the Shift-arrows (the plain arrows on the PC), ESC O a..d
+// the Ctrl-arrows.
+constexpr Key kRxvtArrows[] = {Key::up, Key::down, Key::right, Key::left};
+
+// The application keypad, ESC O final: the keys' characters and Enter.
+struct KeypadKey {
+  char finalByte;
+  KeyPress key;
+};
+constexpr KeypadKey kKeypad[] = {
+    {'M', {13, 28}}, {'X', {'=', 0}}, {'j', {'*', 0}}, {'k', {'+', 0}}, {'l', {',', 0}},
+    {'m', {'-', 0}}, {'n', {'.', 0}}, {'o', {'/', 0}}, {'p', {'0', 0}}, {'q', {'1', 0}},
+    {'r', {'2', 0}}, {'s', {'3', 0}}, {'t', {'4', 0}}, {'u', {'5', 0}}, {'v', {'6', 0}},
+    {'w', {'7', 0}}, {'x', {'8', 0}}, {'y', {'9', 0}},
+};
+
+// ---- Single bytes ------------------------------------------------------------
+
+// The PC scan code of the key under each printable character on a US layout;
+// with Alt the PC delivers (0, this code), or a code of its own for the top row.
+constexpr auto kAltScanCodes = [] {
+  std::array<std::uint8_t, 128> t{};
+  constexpr std::string_view rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  constexpr std::uint8_t rowStart[] = {16, 30, 44};
+  for (int r = 0; r < 3; ++r)
+    for (std::size_t i = 0; i < rows[r].size(); ++i) {
+      const auto scan = static_cast<std::uint8_t>(rowStart[r] + i);
+      t[static_cast<unsigned char>(rows[r][i])] = scan;
+      t[static_cast<unsigned char>(rows[r][i] - 'A' + 'a')] = scan;
+    }
+  // Alt with the top row: 1-9, 0, -, = are 120-131, shifted or not.
+  constexpr std::string_view top = "1234567890-=", topShifted = "!@#$%^&*()_+";
+  for (std::size_t i = 0; i < top.size(); ++i) {
+    t[static_cast<unsigned char>(top[i])] = static_cast<std::uint8_t>(120 + i);
+    t[static_cast<unsigned char>(topShifted[i])] = static_cast<std::uint8_t>(120 + i);
+  }
+  struct Punctuation { char plain, shifted; std::uint8_t scan; };
+  constexpr Punctuation punctuation[] = {
+      {'[', '{', 26}, {']', '}', 27}, {';', ':', 39}, {'\'', '"', 40}, {'`', '~', 41},
+      {'\\', '|', 43}, {',', '<', 51}, {'.', '>', 52}, {'/', '?', 53},
+  };
+  for (const auto& p : punctuation) {
+    t[static_cast<unsigned char>(p.plain)] = p.scan;
+    t[static_cast<unsigned char>(p.shifted)] = p.scan;
+  }
+  return t;
+}();
+
+// Control characters 1-31 with the scan code of their key: the letter for
+// Ctrl-A..Ctrl-Z, then Ctrl-\ Ctrl-] Ctrl-^ Ctrl-_ on the \ ] 6 - keys.
+constexpr auto kControlScanCodes = [] {
+  std::array<std::uint8_t, 32> t{};
+  for (int c = 1; c <= 26; ++c) t[c] = kAltScanCodes['A' + c - 1];
+  t[8] = 14;   // Backspace
+  t[9] = 15;   // Tab
+  t[13] = 28;  // Enter
+  t[27] = 1;   // Esc
+  t[28] = 43;
+  t[29] = 27;
+  t[30] = 7;
+  t[31] = 12;
+  return t;
+}();
+
+constexpr bool isFinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+constexpr bool isParameterByte(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
+constexpr bool isIntermediateByte(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+
+// ---- Parameters ----------------------------------------------------------------
+
+// The numeric parameters of a sequence, "1;5" as {1, 5}; an empty field is
+// kDefault. Empty when the string is not plain numbers and semicolons
+// (private markers, sub-parameters) or has too many fields.
+constexpr int kDefault = -1;
+struct Parameters {
+  int count = 0;
+  int value[3] = {kDefault, kDefault, kDefault};
+};
+
+std::optional<Parameters> parseParameters(std::string_view s) {
+  Parameters p;
+  if (s.empty()) return p;
+  p.count = 1;
+  for (char c : s) {
+    if (c == ';') {
+      if (p.count == 3) return std::nullopt;
+      ++p.count;
+    } else if (c >= '0' && c <= '9') {
+      int& v = p.value[p.count - 1];
+      v = (v == kDefault ? 0 : v) * 10 + (c - '0');
+      if (v > 999) return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return p;
+}
+
+// A modifier parameter, a default one being 1 (none); 0 when out of range.
+int modifierOf(int value) {
+  if (value == kDefault) return 1;
+  return value >= 1 && value <= 16 ? value : 0;
+}
+
+// The modifier of a key that is only a final byte: "", "m" (old SS3 form) or
+// "1;m". 0 when the parameters do not fit.
+int letterKeyModifier(const Parameters& p, bool bareModifierAllowed) {
+  switch (p.count) {
+    case 0: return 1;
+    case 1:
+      if (bareModifierAllowed) return modifierOf(p.value[0]);
+      return p.value[0] == kDefault || p.value[0] == 1 ? 1 : 0;
+    case 2: return p.value[0] == kDefault || p.value[0] == 1 ? modifierOf(p.value[1]) : 0;
+    default: return 0;
+  }
+}
+
+std::optional<KeyPress> decodeLetterKey(char finalByte, const Parameters& p, bool ss3) {
+  for (const auto& f : kLetterFinals) {
+    if (f.finalByte != finalByte) continue;
+    const int modifier = letterKeyModifier(p, ss3);
+    if (modifier == 0) return std::nullopt;
+    return modifiedKey(f.key, modifier);
+  }
+  return std::nullopt;
+}
+
+std::optional<KeyPress> decodeCsiSequence(char finalByte, const Parameters& p) {
+  if (finalByte == '~') {
+    if (p.count < 1 || p.count > 2) return std::nullopt;
+    const int modifier = p.count == 2 ? modifierOf(p.value[1]) : 1;
+    if (modifier == 0) return std::nullopt;
+    for (const auto& n : kTildeNumbers)
+      if (n.number == p.value[0]) return modifiedKey(n.key, modifier);
+    return std::nullopt;
+  }
+  if (finalByte == 'Z') {
+    if (letterKeyModifier(p, false) == 0) return std::nullopt;
+    return extended(15);  // Shift-Tab
+  }
+  if (finalByte >= 'a' && finalByte <= 'd' && p.count == 0)
+    return modifiedKey(kRxvtArrows[finalByte - 'a'], 1 + 1);
+  return decodeLetterKey(finalByte, p, false);
+}
+
+std::optional<KeyPress> decodeSs3Sequence(char finalByte, const Parameters& p) {
+  if (finalByte >= 'a' && finalByte <= 'd' && p.count == 0)
+    return modifiedKey(kRxvtArrows[finalByte - 'a'], 1 + 4);
+  if (p.count == 0 || letterKeyModifier(p, true) != 0)
+    for (const auto& k : kKeypad)
+      if (k.finalByte == finalByte) return k.key;
+  return decodeLetterKey(finalByte, p, true);
+}
+
+}  // namespace
+
+// ---- The state machine --------------------------------------------------------
+
+std::optional<std::int64_t> KeyDecoder::deadline() const {
+  switch (state_) {
+    case State::ground: return std::nullopt;
+    case State::escape: return lastByteMs_ + kEscapeWaitMs;
+    default: return lastByteMs_ + kSequenceWaitMs;
+  }
+}
+
+void KeyDecoder::tick(std::int64_t nowMs, std::vector<KeyPress>& out) {
+  const auto due = deadline();
+  if (due && nowMs >= *due) expire(out);
+}
+
+void KeyDecoder::expire(std::vector<KeyPress>& out) {
+  const bool nothingAfterIntroducer = parameterLength_ == 0 && !parameterOverflow_ && !hasIntermediates_;
+  switch (state_) {
+    case State::escape: out.push_back({kEsc, 1}); break;
+    // ESC [ or ESC O and nothing more: the terminal's Alt-[ or Alt-Shift-O.
+    case State::csi:
+      if (nothingAfterIntroducer) out.push_back(extended(kAltScanCodes['[']));
+      break;
+    case State::ss3:
+      if (nothingAfterIntroducer) out.push_back(extended(kAltScanCodes['O']));
+      break;
+    default: break;  // an incomplete sequence or character is dropped
+  }
+  state_ = State::ground;
+}
+
+void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs, std::vector<KeyPress>& out) {
+  for (char c : bytes) feed(static_cast<std::uint8_t>(c), nowMs, out);
+}
+
+void KeyDecoder::feed(std::uint8_t byte, std::int64_t nowMs, std::vector<KeyPress>& out) {
+  tick(nowMs, out);
+  lastByteMs_ = nowMs;
+  switch (state_) {
+    case State::ground: takeGround(byte, out); break;
+    case State::escape: takeEscape(byte, out); break;
+    case State::csi:
+    case State::ss3: takeSequence(byte, out); break;
+    case State::linuxFunction: takeLinuxFunction(byte, out); break;
+    case State::utf8: takeUtf8(byte, out); break;
+  }
+}
+
+void KeyDecoder::takeGround(std::uint8_t byte, std::vector<KeyPress>& out) {
+  if (byte == kEsc) {
+    state_ = State::escape;
+  } else if (byte == 127) {
+    out.push_back({8, 14});  // the terminal's Backspace
+  } else if (byte == 0) {
+    // Ctrl-Space / Ctrl-@: not a key of the PC keyboard, and never Ctrl-Break.
+  } else if (byte < 32) {
+    out.push_back({byte, kControlScanCodes[byte]});
+  } else if (byte < 127) {
+    out.push_back({byte, 0});
+  } else {
+    startUtf8(byte, false);
+  }
+}
+
+void KeyDecoder::takeEscape(std::uint8_t byte, std::vector<KeyPress>& out) {
+  state_ = State::ground;
+  if (byte == '[') {
+    startSequence(State::csi);
+  } else if (byte == 'O') {
+    startSequence(State::ss3);
+  } else if (byte == kEsc) {
+    out.push_back({kEsc, 1});  // the first ESC was the Esc key
+    state_ = State::escape;
+  } else if (byte == 9) {
+    out.push_back(extended(15));  // Shift-Tab of the Linux console
+  } else if (byte == 8 || byte == 127) {
+    out.push_back(extended(14));  // Alt-Backspace
+  } else if (byte == 13) {
+    out.push_back(extended(28));  // Alt-Enter
+  } else if (byte == ' ') {
+    out.push_back({' ', 0});  // Alt-Space types a space on the PC
+  } else if (byte > ' ' && byte < 127) {
+    out.push_back(extended(kAltScanCodes[byte]));
+  } else if (byte >= 128) {
+    startUtf8(byte, true);
+  }
+  // Other control bytes after ESC: Ctrl-Alt-letter, which the PC does not deliver.
+}
+
+void KeyDecoder::startSequence(State state) {
+  state_ = state;
+  parameterLength_ = 0;
+  parameterOverflow_ = false;
+  hasIntermediates_ = false;
+}
+
+void KeyDecoder::takeSequence(std::uint8_t byte, std::vector<KeyPress>& out) {
+  if (isParameterByte(byte)) {
+    // Parameters after intermediates are malformed; kept as such.
+    if (hasIntermediates_ || parameterLength_ == kMaxParameterBytes)
+      parameterOverflow_ = true;
+    else
+      parameters_[parameterLength_++] = static_cast<char>(byte);
+  } else if (isIntermediateByte(byte)) {
+    hasIntermediates_ = true;
+  } else if (isFinalByte(byte)) {
+    if (state_ == State::csi && byte == '[' && parameterLength_ == 0 && !parameterOverflow_ &&
+        !hasIntermediates_) {
+      state_ = State::linuxFunction;  // ESC [ [ A..E
+      return;
+    }
+    finishSequence(byte, out);
+  } else {
+    // A control or non-ASCII byte cannot be part of a sequence: the sequence
+    // is broken off and the byte taken on its own.
+    state_ = State::ground;
+    takeGround(byte, out);
+  }
+}
+
+void KeyDecoder::finishSequence(std::uint8_t finalByte, std::vector<KeyPress>& out) {
+  const State kind = state_;
+  state_ = State::ground;
+  if (parameterOverflow_ || hasIntermediates_) return;
+  const auto parameters =
+      parseParameters(std::string_view(parameters_.data(), parameterLength_));
+  if (!parameters) return;
+  const char f = static_cast<char>(finalByte);
+  const auto key = kind == State::csi ? decodeCsiSequence(f, *parameters)
+                                      : decodeSs3Sequence(f, *parameters);
+  if (key) out.push_back(*key);
+}
+
+void KeyDecoder::takeLinuxFunction(std::uint8_t byte, std::vector<KeyPress>& out) {
+  state_ = State::ground;
+  if (byte >= 'A' && byte <= 'E') {
+    out.push_back(modifiedKey(static_cast<Key>(static_cast<int>(Key::f1) + (byte - 'A')), 1));
+  } else if (!isFinalByte(byte) && !isParameterByte(byte) && !isIntermediateByte(byte)) {
+    takeGround(byte, out);
+  }
+}
+
+// ---- UTF-8 ----------------------------------------------------------------------
+
+void KeyDecoder::startUtf8(std::uint8_t lead, bool afterEscape) {
+  // Leads C0, C1 and F5-FF never begin a valid character; the ranges of the
+  // second byte shut out overlong forms, surrogates and code points past U+10FFFF.
+  nextLow_ = 0x80;
+  nextHigh_ = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    continuationsLeft_ = 1;
+    codePoint_ = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    continuationsLeft_ = 2;
+    codePoint_ = lead & 0x0F;
+    if (lead == 0xE0) nextLow_ = 0xA0;
+    if (lead == 0xED) nextHigh_ = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    continuationsLeft_ = 3;
+    codePoint_ = lead & 0x07;
+    if (lead == 0xF0) nextLow_ = 0x90;
+    if (lead == 0xF4) nextHigh_ = 0x8F;
+  } else {
+    return;  // a stray continuation byte or an invalid lead is dropped
+  }
+  utf8AfterEscape_ = afterEscape;
+  state_ = State::utf8;
+}
+
+void KeyDecoder::takeUtf8(std::uint8_t byte, std::vector<KeyPress>& out) {
+  if (byte < nextLow_ || byte > nextHigh_) {
+    // The character is broken off; the byte starts afresh.
+    state_ = State::ground;
+    takeGround(byte, out);
+    return;
+  }
+  codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
+  nextLow_ = 0x80;
+  nextHigh_ = 0xBF;
+  if (--continuationsLeft_ > 0) return;
+  state_ = State::ground;
+  // Alt with a national character has no PC code.
+  if (utf8AfterEscape_) return;
+  // Codes below 128 are the glyphs of control characters and ASCII, which a
+  // multi-byte character must not turn into.
+  const int code = cp437FromUnicode(codePoint_);
+  if (code >= 128) out.push_back({static_cast<std::uint8_t>(code), 0});
+}
+
+}  // namespace trelkova
