@@ -43,6 +43,9 @@ struct ScriptExhausted {};
 
 struct FakeKeySource : KeySource {
   std::deque<KeyPress> keys;
+  // Keys the user types only once the program waits with nothing queued
+  // (after a prompt): a discard before the wait does not reach them.
+  std::deque<KeyPress> later;
   bool console = true;
   int waits = 0;
 
@@ -64,6 +67,10 @@ struct FakeKeySource : KeySource {
   bool keyWaiting() override { return !keys.empty(); }
   std::optional<KeyPress> waitKey() override {
     ++waits;
+    if (keys.empty() && !later.empty()) {
+      keys.push_back(later.front());
+      later.pop_front();
+    }
     if (keys.empty()) {
       if (console) throw ScriptExhausted{};
       return std::nullopt;
