@@ -1,0 +1,45 @@
+#pragma once
+// The extended format of the number conversions, done in software so that
+// every host gives the same digits: a 64-bit significand with its leading bit
+// explicit, a 15-bit exponent biased by 16383 and a sign. The value of a
+// non-zero number is significand * 2^(exponent - 16383 - 63).
+//
+// Only what the conversions need: finite values whose exponents stay far from
+// the ends of the 15-bit range (the conversions never leave 10^-400..10^500),
+// so there are no infinities, not-a-numbers or subnormals in this format.
+#include <cstdint>
+
+namespace trelkova {
+
+// The 128-bit products of the conversions (__extension__ keeps -Wpedantic quiet).
+__extension__ typedef unsigned __int128 UInt128;
+
+struct ExtendedFloat {
+  static constexpr int exponentBias = 16383;
+
+  std::uint64_t significand = 0;  // 0 for zero, otherwise bit 63 set
+  std::uint16_t exponent = 0;     // biased; 0 for zero
+  bool negative = false;
+
+  bool isZero() const { return significand == 0; }
+  friend bool operator==(const ExtendedFloat&, const ExtendedFloat&) = default;
+};
+
+// The 64-bit integer exactly.
+ExtendedFloat extendedFromInteger(std::uint64_t value);
+
+// A finite double exactly (subnormal doubles are normalised). A float goes
+// through here after its exact widening to double.
+ExtendedFloat extendedFromDouble(double value);
+
+// The product rounded to nearest, ties to even.
+ExtendedFloat multiply(const ExtendedFloat& a, const ExtendedFloat& b);
+
+// Ordering of magnitudes (signs ignored).
+bool magnitudeLess(const ExtendedFloat& a, const ExtendedFloat& b);
+
+// Rounded once to nearest double, ties to even, into the subnormal range
+// and to infinity when the magnitude is at least 2^1024 - 2^970.
+double extendedToDouble(const ExtendedFloat& value);
+
+}  // namespace trelkova
