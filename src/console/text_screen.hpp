@@ -77,8 +77,15 @@ class TextScreen {
   void scrollRegionUp();
   void storeRun(TextView text);
   void writeItemToScreen(TextView text);
-  void writeItemToStream(TextView text);
+  void controlCode(std::uint8_t code);
+  void writeToStream(TextView text);
   void streamNewLine();
+  void consoleNewLine();
+  // Every cell change goes through these, so revision counts real changes.
+  void setCell(int index, Cell value);
+  void fillRow(int row, Cell value);
+  void moveRowsUp(int top, int bottom);
+  void drawRow25();
 
   Display* display_;
   ByteSink* redirected_;
