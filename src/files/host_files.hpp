@@ -1,0 +1,63 @@
+#pragma once
+// The host calls the record-file service makes, as one seam: the real one
+// works on the drive folders of the host (platform/posix_host_files.hpp),
+// tests put their own in to produce each host failure.
+//
+// A call that fails gives the host's errno; the service alone decides what
+// that means for the program. Handles are the host's; only the seam uses them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace trelkova {
+
+using HostHandle = int;
+
+// The outcome of one host call: a handle, a byte count or a flag when
+// `error` is 0, else the errno of the failure.
+struct HostResult {
+  std::int64_t value = 0;
+  int error = 0;
+  bool ok() const { return error == 0; }
+};
+
+// The names in a folder, or the errno of a failed listing.
+struct HostListing {
+  std::vector<std::string> names;
+  int error = 0;
+};
+
+enum class HostAccess : std::uint8_t { readWrite, writeOnly, readOnly };
+
+class HostFiles {
+ public:
+  virtual ~HostFiles() = default;
+
+  // Whether the folder of the drive letter 'A'..'Z' exists.
+  virtual bool driveExists(char letter) = 0;
+  // The root folder of a drive.
+  virtual HostResult openDrive(char letter) = 0;
+  // A folder inside an open folder. A name is one component: never empty,
+  // ".", ".." or holding '/'; a symbolic link is never followed.
+  virtual HostResult openFolder(HostHandle folder, const std::string& name) = 0;
+  // Every name in an open folder except "." and "..".
+  virtual HostListing listFolder(HostHandle folder) = 0;
+  // An existing file in an open folder, in the given access; a symbolic
+  // link is never followed.
+  virtual HostResult openFile(HostHandle folder, const std::string& name, HostAccess access) = 0;
+  // Creates an empty file with normal permissions and gives its handle;
+  // fails with EEXIST when the name is already there.
+  virtual HostResult createFile(HostHandle folder, const std::string& name) = 0;
+  // Gives the handle back (a file or a folder); errno or 0. The handle is
+  // gone afterwards even when the host reports a failure.
+  virtual int close(HostHandle handle) = 0;
+  // Positions an open file at offset bytes from its start.
+  virtual HostResult seek(HostHandle file, std::uint32_t offset) = 0;
+  // Reads up to length bytes at the file position; 0 at the end of the file.
+  virtual HostResult read(HostHandle file, void* buffer, std::size_t length) = 0;
+  // Whether an open handle is a character device (value 1) or not (0).
+  virtual HostResult isCharacterDevice(HostHandle file) = 0;
+};
+
+}  // namespace trelkova

@@ -1,0 +1,358 @@
+#include "files/record_files.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "files/file_name.hpp"
+#include "runtime/runtime_error.hpp"
+
+namespace trelkova {
+
+namespace {
+
+// ---- What a host failure means --------------------------------------------
+
+enum class HostCondition : std::uint8_t {
+  notFound,
+  folderNotFound,
+  noHandle,
+  accessDenied,
+  sharingViolation,
+  directoryFull,
+  writeProtected,
+  unitUnknown,
+  driveNotReady,
+  unreadableMedium,
+  deviceFailure,
+  other,
+};
+
+struct ErrnoCondition {
+  int error;
+  HostCondition condition;
+};
+
+constexpr ErrnoCondition errnoConditions[] = {
+    {ENOENT, HostCondition::notFound},
+    {ENOTDIR, HostCondition::folderNotFound},
+    {EMFILE, HostCondition::noHandle},
+    {ENFILE, HostCondition::noHandle},
+    {EACCES, HostCondition::accessDenied},
+    {EPERM, HostCondition::accessDenied},
+    {EAGAIN, HostCondition::sharingViolation},
+    {EWOULDBLOCK, HostCondition::sharingViolation},
+    {EBUSY, HostCondition::sharingViolation},
+    {ETXTBSY, HostCondition::sharingViolation},
+    {ENOSPC, HostCondition::directoryFull},
+    {EDQUOT, HostCondition::directoryFull},
+    {EROFS, HostCondition::writeProtected},
+    {ENXIO, HostCondition::unitUnknown},
+    {ENODEV, HostCondition::unitUnknown},
+    {ENOMEDIUM, HostCondition::driveNotReady},
+    {EMEDIUMTYPE, HostCondition::unreadableMedium},
+    {EIO, HostCondition::deviceFailure},
+};
+
+HostCondition classify(int hostError) {
+  for (const auto& [error, condition] : errnoConditions) {
+    if (error == hostError) return condition;
+  }
+  return HostCondition::other;
+}
+
+// The hardware-level conditions: they end any step at once with their own
+// error, never retried. 0 for every other condition.
+int criticalError(HostCondition condition) {
+  switch (condition) {
+    case HostCondition::writeProtected:
+    case HostCondition::sharingViolation:
+      return errPermissionDenied;
+    case HostCondition::unitUnknown:
+      return errDeviceUnavailable;
+    case HostCondition::driveNotReady:
+      return errDiskNotReady;
+    case HostCondition::unreadableMedium:
+      return errDiskMediaError;
+    case HostCondition::deviceFailure:
+      return errDeviceIoError;
+    default:
+      return 0;
+  }
+}
+
+// A failure of a step: its critical error, else the step's own.
+[[noreturn]] void raiseHostFailure(int hostError, int stepError) {
+  const int critical = criticalError(classify(hostError));
+  raiseRuntimeError(critical != 0 ? critical : stepError);
+}
+
+// A failure on the way down to the file's folder. notFoundError: 68 for the
+// drive's own folder, 76 below it.
+[[noreturn]] void raiseFolderFailure(int hostError, int notFoundError) {
+  switch (classify(hostError)) {
+    case HostCondition::notFound:
+    case HostCondition::folderNotFound:
+      raiseRuntimeError(notFoundError);
+    case HostCondition::noHandle:
+      raiseRuntimeError(errTooManyFiles);
+    default:
+      raiseHostFailure(hostError, errPathFileAccessError);
+  }
+}
+
+// A failed open of the file itself, once the retries are spent. It can only
+// miss the file after creating it.
+[[noreturn]] void raiseOpenFailure(int hostError) {
+  switch (classify(hostError)) {
+    case HostCondition::notFound:
+      raiseRuntimeError(errFileNotFound);
+    case HostCondition::folderNotFound:
+      raiseRuntimeError(errPathNotFound);
+    case HostCondition::noHandle:
+      raiseRuntimeError(errTooManyFiles);
+    default:
+      raiseHostFailure(hostError, errPathFileAccessError);
+  }
+}
+
+// ---- Finding and opening the file ------------------------------------------
+
+// Gives a host handle back when the open is abandoned half way.
+class HandleGuard {
+ public:
+  HandleGuard(HostFiles& host, HostHandle handle) : host_(host), handle_(handle) {}
+  ~HandleGuard() {
+    if (handle_ >= 0) host_.close(handle_);
+  }
+  HandleGuard(const HandleGuard&) = delete;
+  HandleGuard& operator=(const HandleGuard&) = delete;
+
+  HostHandle get() const { return handle_; }
+  void reset(HostHandle handle) {
+    if (handle_ >= 0) host_.close(handle_);
+    handle_ = handle;
+  }
+  HostHandle release() { return std::exchange(handle_, -1); }
+
+ private:
+  HostFiles& host_;
+  HostHandle handle_;
+};
+
+char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return upperLetter(x) == upperLetter(y); });
+}
+
+// A host name that matches the resolved one but for letter case; the first
+// in byte order when the folder holds several.
+std::optional<std::string> findIgnoringCase(HostFiles& host, HostHandle folder, const Text& name) {
+  HostListing listing = host.listFolder(folder);
+  if (listing.error != 0) raiseFolderFailure(listing.error, errPathNotFound);
+  std::optional<std::string> match;
+  for (std::string& candidate : listing.names) {
+    if (equalIgnoringCase(candidate, name) && (!match || candidate < *match)) match = std::move(candidate);
+  }
+  return match;
+}
+
+// The exact name first, then a match but for letter case.
+HostHandle openFolderIgnoringCase(HostFiles& host, HostHandle parent, const Text& name) {
+  HostResult folder = host.openFolder(parent, name);
+  if (classify(folder.error) == HostCondition::notFound) {
+    if (const auto match = findIgnoringCase(host, parent, name)) folder = host.openFolder(parent, *match);
+  }
+  if (!folder.ok()) raiseFolderFailure(folder.error, errPathNotFound);
+  return static_cast<HostHandle>(folder.value);
+}
+
+struct HostOpen {
+  HostResult result;
+  HostAccess access = HostAccess::readWrite;
+  bool missing() const { return classify(result.error) == HostCondition::notFound; }
+};
+
+bool isDenied(int hostError, HostAccess access) {
+  const HostCondition condition = classify(hostError);
+  // Opening for writing writes nothing yet, so a read-only medium only
+  // denies this access; reading it is still allowed.
+  return condition == HostCondition::accessDenied ||
+         (condition == HostCondition::writeProtected && access != HostAccess::readOnly);
+}
+
+// Read-write, and when that is denied write-only, then read-only; the first
+// that succeeds gives the access.
+HostOpen openInFirstAccess(HostFiles& host, HostHandle folder, const std::string& name) {
+  HostOpen open;
+  for (const HostAccess access : {HostAccess::readWrite, HostAccess::writeOnly, HostAccess::readOnly}) {
+    open = HostOpen{host.openFile(folder, name, access), access};
+    if (open.result.ok() || !isDenied(open.result.error, access)) break;
+  }
+  return open;
+}
+
+// A missing file is made empty, with normal attributes, and closed again.
+void createEmptyFile(HostFiles& host, HostHandle folder, const std::string& name) {
+  const HostResult created = host.createFile(folder, name);
+  if (created.ok()) {
+    const int closeError = host.close(static_cast<HostHandle>(created.value));
+    if (closeError != 0) raiseHostFailure(closeError, errPathFileAccessError);
+    return;
+  }
+  // Made by someone else in the meantime: it is there to be opened.
+  if (created.error == EEXIST) return;
+  const HostCondition condition = classify(created.error);
+  if (const int critical = criticalError(condition); critical != 0) raiseRuntimeError(critical);
+  switch (condition) {
+    case HostCondition::notFound:
+      raiseRuntimeError(errFileNotFound);
+    case HostCondition::noHandle:
+    case HostCondition::directoryFull:
+      raiseRuntimeError(errTooManyFiles);
+    case HostCondition::accessDenied:
+    case HostCondition::folderNotFound:
+      raiseRuntimeError(errPathFileAccessError);
+    default:
+      // The host has not said why.
+      raiseRuntimeError(errTooManyFiles);
+  }
+}
+
+// Walks from the drive's folder down to the file, one component at a time,
+// and opens it; nothing is created unless every folder is there.
+HostOpen openOrCreate(HostFiles& host, const ResolvedName& name) {
+  const HostResult drive = host.openDrive(name.drive);
+  if (!drive.ok()) raiseFolderFailure(drive.error, errDeviceUnavailable);
+  HandleGuard folder(host, static_cast<HostHandle>(drive.value));
+  for (const Text& component : name.folders) {
+    folder.reset(openFolderIgnoringCase(host, folder.get(), component));
+  }
+
+  HostOpen open = openInFirstAccess(host, folder.get(), name.fileName);
+  if (open.missing()) {
+    if (const auto match = findIgnoringCase(host, folder.get(), name.fileName)) {
+      open = openInFirstAccess(host, folder.get(), *match);
+    }
+  }
+  if (open.missing()) {
+    createEmptyFile(host, folder.get(), name.fileName);
+    open = openInFirstAccess(host, folder.get(), name.fileName);
+  }
+  if (!open.result.ok()) raiseOpenFailure(open.result.error);
+  return open;
+}
+
+bool isFileNumber(int fileNumber) { return fileNumber >= 1 && fileNumber <= 255; }
+
+}  // namespace
+
+// ---- The file table --------------------------------------------------------
+
+FileTable::FileTable(HostFiles& host) : host_(host) {}
+
+FileTable::~FileTable() {
+  for (int fileNumber = 1; fileNumber <= 255; ++fileNumber) closeBound(fileNumber);
+}
+
+void FileTable::openRecordFile(TextView name, int fileNumber, int recordLength, int mode) {
+  if (fileNumber < 0 || fileNumber > 255) raiseRuntimeError(errBadFileNameOrNumber);
+  if (name.empty()) raiseRuntimeError(errBadFileNameOrNumber);
+  const ResolvedName resolved = resolveFileName(name, host_);
+  if (fileNumber == 0) raiseRuntimeError(errBadFileNameOrNumber);
+  if (files_[fileNumber]) raiseRuntimeError(errFileAlreadyOpen);
+  if (recordLength == -1) recordLength = defaultRecordLength;
+  if (recordLength <= 0 || recordLength > std::numeric_limits<std::int16_t>::max()) {
+    raiseRuntimeError(errIllegalFunctionCall);
+  }
+  if (mode != recordAccessMode) raiseRuntimeError(errIllegalFunctionCall);
+
+  const HostOpen open = openOrCreate(host_, resolved);
+  HandleGuard handle(host_, static_cast<HostHandle>(open.result.value));
+
+  std::unique_ptr<RecordFile> file;
+  try {
+    file = std::make_unique<RecordFile>(RecordFile{static_cast<std::uint8_t>(fileNumber), resolved.path,
+                                                   handle.get(), static_cast<std::int16_t>(recordLength),
+                                                   open.access});
+  } catch (const std::bad_alloc&) {
+    raiseRuntimeError(errOutOfMemory);
+  }
+
+  // A character device would be set to untranslated transfer here; the host
+  // never translates, so only the question itself can fail.
+  const HostResult device = host_.isCharacterDevice(handle.get());
+  if (!device.ok()) raiseHostFailure(device.error, errDeviceIoError);
+
+  handle.release();
+  files_[fileNumber] = std::move(file);
+}
+
+void FileTable::readRecord(int fileNumber, std::int32_t recordNumber, void* buffer, int length) {
+  if (recordNumber < 1) raiseRuntimeError(errBadRecordNumber);
+  const RecordFile* file = boundFile(fileNumber);
+  if (file == nullptr) raiseRuntimeError(errBadFileNameOrNumber);
+  // As the unsigned 16-bit size it stands for, a negative length is too long.
+  if (length < 0 || length > file->recordLength) raiseRuntimeError(errBadRecordLength);
+
+  const std::uint64_t offset =
+      static_cast<std::uint64_t>(recordNumber - 1) * static_cast<std::uint64_t>(file->recordLength);
+  if (offset > std::numeric_limits<std::uint32_t>::max()) raiseRuntimeError(errBadRecordNumber);
+  const HostResult seek = host_.seek(file->handle, static_cast<std::uint32_t>(offset));
+  if (!seek.ok()) raiseHostFailure(seek.error, errBadRecordNumber);
+
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  const auto wanted = static_cast<std::size_t>(length);
+  std::size_t arrived = 0;
+  while (arrived < wanted) {
+    const HostResult read = host_.read(file->handle, bytes + arrived, wanted - arrived);
+    if (!read.ok()) raiseHostFailure(read.error, errPathFileAccessError);
+    if (read.value <= 0) break;  // the end of the file
+    arrived += std::min(static_cast<std::size_t>(read.value), wanted - arrived);
+  }
+  // The slot lies partly or wholly beyond the end of the file.
+  std::memset(bytes + arrived, 0, wanted - arrived);
+}
+
+void FileTable::closeFile(std::initializer_list<int> fileNumbers) {
+  if (fileNumbers.size() == 0) {
+    closeAllFiles();
+    return;
+  }
+  for (const int fileNumber : fileNumbers) {
+    const int error = closeBound(fileNumber);
+    if (error != 0) raiseHostFailure(error, errPathFileAccessError);
+  }
+}
+
+void FileTable::closeAllFiles() {
+  // Every file is closed even when one of them fails; the first failure counts.
+  int firstError = 0;
+  for (int fileNumber = 1; fileNumber <= 255; ++fileNumber) {
+    const int error = closeBound(fileNumber);
+    if (firstError == 0) firstError = error;
+  }
+  if (firstError != 0) raiseHostFailure(firstError, errPathFileAccessError);
+}
+
+bool FileTable::isBound(int fileNumber) const { return boundFile(fileNumber) != nullptr; }
+
+const RecordFile* FileTable::boundFile(int fileNumber) const {
+  return isFileNumber(fileNumber) ? files_[fileNumber].get() : nullptr;
+}
+
+int FileTable::closeBound(int fileNumber) {
+  if (!isBound(fileNumber)) return 0;
+  // The number is free whatever the host says: its handle is gone either way.
+  const std::unique_ptr<RecordFile> file = std::move(files_[fileNumber]);
+  return host_.close(file->handle);
+}
+
+}  // namespace trelkova

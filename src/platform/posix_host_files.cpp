@@ -1,0 +1,150 @@
+#include "platform/posix_host_files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace trelkova {
+
+namespace {
+
+HostResult failure() { return HostResult{0, errno != 0 ? errno : EIO}; }
+
+// One component below a drive folder; anything else could name a place
+// outside the folder it is opened in.
+bool isPlainComponent(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+template <typename Call>
+int retryInterrupted(Call call) {
+  int result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+HostResult openIn(HostHandle folder, const std::string& name, int flags, mode_t mode = 0) {
+  if (!isPlainComponent(name)) return HostResult{0, EINVAL};
+  const int fd = retryInterrupted(
+      [&] { return ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode); });
+  if (fd < 0) return failure();
+  return HostResult{fd, 0};
+}
+
+}  // namespace
+
+PosixHostFiles::PosixHostFiles(std::string dataRoot) : dataRoot_(std::move(dataRoot)) {}
+
+std::string PosixHostFiles::driveFolder(char letter) const {
+  if (dataRoot_.empty() || letter < 'A' || letter > 'Z') return {};
+  std::string folder = dataRoot_;
+  folder += "/drive_";
+  folder += static_cast<char>(letter - 'A' + 'a');
+  return folder;
+}
+
+bool PosixHostFiles::driveExists(char letter) {
+  const std::string folder = driveFolder(letter);
+  struct stat status {};
+  return !folder.empty() && ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+HostResult PosixHostFiles::openDrive(char letter) {
+  const std::string folder = driveFolder(letter);
+  if (folder.empty()) return HostResult{0, ENODEV};
+  // The drive folder itself may be a link placed by whoever set up the tree.
+  const int fd = retryInterrupted(
+      [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return failure();
+  return HostResult{fd, 0};
+}
+
+HostResult PosixHostFiles::openFolder(HostHandle folder, const std::string& name) {
+  return openIn(folder, name, O_RDONLY | O_DIRECTORY);
+}
+
+HostListing PosixHostFiles::listFolder(HostHandle folder) {
+  HostListing listing;
+  // The directory stream owns a handle of its own; the caller keeps `folder`.
+  const int fd = retryInterrupted(
+      [&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) {
+    listing.error = failure().error;
+    return listing;
+  }
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    listing.error = failure().error;
+    ::close(fd);
+    return listing;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      if (errno != 0) listing.error = errno;
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") listing.names.emplace_back(name);
+  }
+  ::closedir(dir);
+  if (listing.error != 0) listing.names.clear();
+  return listing;
+}
+
+HostResult PosixHostFiles::openFile(HostHandle folder, const std::string& name, HostAccess access) {
+  int flags = O_RDONLY;
+  if (access == HostAccess::readWrite) flags = O_RDWR;
+  if (access == HostAccess::writeOnly) flags = O_WRONLY;
+  return openIn(folder, name, flags);
+}
+
+HostResult PosixHostFiles::createFile(HostHandle folder, const std::string& name) {
+  // O_EXCL: an existing file is never truncated.
+  return openIn(folder, name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+}
+
+int PosixHostFiles::close(HostHandle handle) {
+  // Linux gives the descriptor back even when close is interrupted.
+  if (::close(handle) < 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+HostResult PosixHostFiles::seek(HostHandle file, std::uint32_t offset) {
+  if (::lseek(file, static_cast<off_t>(offset), SEEK_SET) < 0) return failure();
+  return HostResult{offset, 0};
+}
+
+HostResult PosixHostFiles::read(HostHandle file, void* buffer, std::size_t length) {
+  ssize_t count;
+  do {
+    count = ::read(file, buffer, length);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) return failure();
+  return HostResult{count, 0};
+}
+
+HostResult PosixHostFiles::isCharacterDevice(HostHandle file) {
+  struct stat status {};
+  if (::fstat(file, &status) < 0) return failure();
+  return HostResult{S_ISCHR(status.st_mode) ? 1 : 0, 0};
+}
+
+std::string programDataRoot() {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe", error);
+  if (error || !executable.has_parent_path()) return {};
+  return (executable.parent_path().parent_path() / "share" / "trelkova").string();
+}
+
+}  // namespace trelkova

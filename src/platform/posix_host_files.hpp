@@ -1,0 +1,39 @@
+#pragma once
+// The record-file service's host calls over POSIX: drive X: is the folder
+// <data root>/drive_x. Below a drive folder every component is opened on its
+// own with O_NOFOLLOW, relative to the folder before it, so no name and no
+// symbolic link can lead outside the drive.
+#include <string>
+
+#include "files/host_files.hpp"
+
+namespace trelkova {
+
+class PosixHostFiles : public HostFiles {
+ public:
+  // dataRoot holds the drive folders; an empty one holds no drive.
+  explicit PosixHostFiles(std::string dataRoot);
+
+  bool driveExists(char letter) override;
+  HostResult openDrive(char letter) override;
+  HostResult openFolder(HostHandle folder, const std::string& name) override;
+  HostListing listFolder(HostHandle folder) override;
+  HostResult openFile(HostHandle folder, const std::string& name, HostAccess access) override;
+  HostResult createFile(HostHandle folder, const std::string& name) override;
+  int close(HostHandle handle) override;
+  HostResult seek(HostHandle file, std::uint32_t offset) override;
+  HostResult read(HostHandle file, void* buffer, std::size_t length) override;
+  HostResult isCharacterDevice(HostHandle file) override;
+
+  // The host folder of a drive letter, "" for a letter outside A..Z.
+  std::string driveFolder(char letter) const;
+
+ private:
+  std::string dataRoot_;
+};
+
+// <folder of the executable>/../share/trelkova, from the executable's own
+// path with every link resolved; "" when the host cannot tell that path.
+std::string programDataRoot();
+
+}  // namespace trelkova
