@@ -1,0 +1,488 @@
+#include "platform/key_decoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace trelkova {
+
+void PrintTo(const KeyPress& k, std::ostream* os) {
+  *os << "(" << int{k.character} << "," << int{k.scan} << ")";
+}
+
+namespace {
+
+using Keys = std::vector<KeyPress>;
+
+KeyPress ext(int scan) { return {0, static_cast<std::uint8_t>(scan)}; }
+KeyPress ch(int character, int scan = 0) {
+  return {static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)};
+}
+
+// Everything arrives at once; then the waits run out.
+Keys decodeAll(std::string_view bytes) {
+  KeyDecoder decoder;
+  Keys out;
+  decoder.feed(bytes, 0, out);
+  decoder.tick(1000, out);
+  EXPECT_FALSE(decoder.pending());
+  return out;
+}
+
+std::string printable(std::string_view bytes) {
+  std::string s;
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c < 127) {
+      s += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      s += buf;
+    }
+  }
+  return s;
+}
+
+// ---- Tables of bytes against keys ---------------------------------------------
+
+struct Case {
+  std::string bytes;
+  Keys keys;
+};
+
+void expectCases(const std::vector<Case>& cases) {
+  for (const auto& c : cases) EXPECT_EQ(decodeAll(c.bytes), c.keys) << printable(c.bytes);
+}
+
+TEST(KeyDecoder, SingleBytes) {
+  expectCases({
+      {"\x7f", {ch(8, 14)}},   {"\b", {ch(8, 14)}},     {"\r", {ch(13, 28)}},
+      {"\t", {ch(9, 15)}},     {"\x01", {ch(1, 30)}},   {"\x03", {ch(3, 46)}},
+      {"\x11", {ch(17, 16)}},  {"\x1a", {ch(26, 44)}},  {"\n", {ch(10, 36)}},
+      {"\x1c", {ch(28, 43)}},  {"\x1d", {ch(29, 27)}},  {"\x1e", {ch(30, 7)}},
+      {"\x1f", {ch(31, 12)}},  {" ", {ch(' ')}},        {"a", {ch('a')}},
+      {"Z", {ch('Z')}},        {"~", {ch('~')}},        {"[", {ch('[')}},
+      {"O", {ch('O')}},        {"\x1b", {ch(27, 1)}},
+      // NUL from a terminal is Ctrl-Space, never Ctrl-Break (0, 0).
+      {std::string("\0", 1), {}}, {std::string("a\0b", 3), {ch('a'), ch('b')}},
+  });
+}
+
+// PC codes of each extended key: plain, Shift, Ctrl, Alt.
+struct ExtendedKey {
+  const char* name;
+  std::vector<std::string> plainForms;
+  std::vector<std::string> modifiedForms;  // "%" stands for the modifier parameter
+  int plain, shift, ctrl, alt;
+};
+
+const std::vector<ExtendedKey> kExtendedKeys = {
+    {"Up", {"\x1b[A", "\x1bOA"}, {"\x1b[1;%A", "\x1bO%A"}, 72, 72, 141, 152},
+    {"Down", {"\x1b[B", "\x1bOB"}, {"\x1b[1;%B"}, 80, 80, 145, 160},
+    {"Right", {"\x1b[C", "\x1bOC"}, {"\x1b[1;%C"}, 77, 77, 116, 157},
+    {"Left", {"\x1b[D", "\x1bOD"}, {"\x1b[1;%D"}, 75, 75, 115, 155},
+    {"Home", {"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~"}, {"\x1b[1;%H", "\x1b[1;%~", "\x1b[7;%~"},
+     71, 71, 119, 151},
+    {"End", {"\x1b[F", "\x1bOF", "\x1b[4~", "\x1b[8~"}, {"\x1b[1;%F", "\x1b[4;%~", "\x1b[8;%~"},
+     79, 79, 117, 159},
+    {"Ins", {"\x1b[2~"}, {"\x1b[2;%~"}, 82, 82, 146, 162},
+    {"Del", {"\x1b[3~"}, {"\x1b[3;%~"}, 83, 83, 147, 163},
+    {"PgUp", {"\x1b[5~"}, {"\x1b[5;%~"}, 73, 73, 132, 153},
+    {"PgDn", {"\x1b[6~"}, {"\x1b[6;%~"}, 81, 81, 118, 161},
+    {"F1", {"\x1bOP", "\x1b[11~", "\x1b[[A"}, {"\x1b[1;%P", "\x1b[11;%~", "\x1bO%P"}, 59, 84, 94, 104},
+    {"F2", {"\x1bOQ", "\x1b[12~", "\x1b[[B"}, {"\x1b[1;%Q", "\x1b[12;%~"}, 60, 85, 95, 105},
+    {"F3", {"\x1bOR", "\x1b[13~", "\x1b[[C"}, {"\x1b[1;%R", "\x1b[13;%~"}, 61, 86, 96, 106},
+    {"F4", {"\x1bOS", "\x1b[14~", "\x1b[[D"}, {"\x1b[1;%S", "\x1b[14;%~"}, 62, 87, 97, 107},
+    {"F5", {"\x1b[15~", "\x1b[[E"}, {"\x1b[15;%~"}, 63, 88, 98, 108},
+    {"F6", {"\x1b[17~"}, {"\x1b[17;%~"}, 64, 89, 99, 109},
+    {"F7", {"\x1b[18~"}, {"\x1b[18;%~"}, 65, 90, 100, 110},
+    {"F8", {"\x1b[19~"}, {"\x1b[19;%~"}, 66, 91, 101, 111},
+    {"F9", {"\x1b[20~"}, {"\x1b[20;%~"}, 67, 92, 102, 112},
+    {"F10", {"\x1b[21~"}, {"\x1b[21;%~"}, 68, 93, 103, 113},
+    {"F11", {"\x1b[23~"}, {"\x1b[23;%~"}, 133, 135, 137, 139},
+    {"F12", {"\x1b[24~"}, {"\x1b[24;%~"}, 134, 136, 138, 140},
+};
+
+// Which of a key's codes a modifier parameter selects: Alt (or Meta) before
+// Ctrl before Shift.
+int codeFor(const ExtendedKey& key, int modifier) {
+  switch (modifier) {
+    case 1: return key.plain;
+    case 2: return key.shift;
+    case 5: case 6: return key.ctrl;
+    case 3: case 4: case 7: case 8: case 9: case 10: case 16: return key.alt;
+    default: ADD_FAILURE() << "no expectation for modifier " << modifier; return -1;
+  }
+}
+
+std::string withModifier(std::string form, int modifier) {
+  return form.replace(form.find('%'), 1, std::to_string(modifier));
+}
+
+TEST(KeyDecoder, ExtendedKeysInEveryFormAndModifier) {
+  for (const auto& key : kExtendedKeys) {
+    for (const auto& form : key.plainForms)
+      EXPECT_EQ(decodeAll(form), Keys{ext(key.plain)}) << key.name << " " << printable(form);
+    for (const auto& form : key.modifiedForms)
+      for (int modifier : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16}) {
+        const std::string bytes = withModifier(form, modifier);
+        EXPECT_EQ(decodeAll(bytes), Keys{ext(codeFor(key, modifier))})
+            << key.name << " " << printable(bytes);
+      }
+  }
+}
+
+TEST(KeyDecoder, ChosenModifiedKeys) {
+  expectCases({
+      {"\x1b[1;5D", {ext(115)}}, {"\x1b[1;5C", {ext(116)}}, {"\x1b[1;5F", {ext(117)}},
+      {"\x1b[6;5~", {ext(118)}}, {"\x1b[1;5H", {ext(119)}}, {"\x1b[5;5~", {ext(132)}},
+      {"\x1b[1;5A", {ext(141)}}, {"\x1b[1;5B", {ext(145)}}, {"\x1b[1;2P", {ext(84)}},
+      {"\x1b[21;2~", {ext(93)}}, {"\x1b[1;5P", {ext(94)}},  {"\x1b[21;5~", {ext(103)}},
+      {"\x1b[1;3P", {ext(104)}}, {"\x1b[21;3~", {ext(113)}}, {"\x1b[1;3D", {ext(155)}},
+      {"\x1b[1;2A", {ext(72)}},  {"\x1b[;5D", {ext(115)}},
+      // rxvt: Shift-arrows are the plain arrows, ESC O a..d the Ctrl-arrows.
+      {"\x1b[a", {ext(72)}},  {"\x1b[d", {ext(75)}},  {"\x1bOa", {ext(141)}}, {"\x1bOb", {ext(145)}},
+      {"\x1bOc", {ext(116)}}, {"\x1bOd", {ext(115)}},
+  });
+}
+
+TEST(KeyDecoder, ShiftTabAndKeysAfterEsc) {
+  expectCases({
+      {"\x1b[Z", {ext(15)}},
+      {"\x1b\t", {ext(15)}},
+      {"\x1b\x7f", {ext(14)}},
+      {"\x1b\b", {ext(14)}},
+      {"\x1b\r", {ext(28)}},
+      {"\x1b ", {ch(' ')}},
+      {"\x1b\x1b", {ch(27, 1), ch(27, 1)}},
+      {"\x1b\x1b[A", {ch(27, 1), ext(72)}},
+      {"\x1b\x03", {}},  // Ctrl-Alt-C has no PC code
+      // A bare introducer is Alt-[ or Alt-Shift-O.
+      {"\x1b[", {ext(26)}},
+      {"\x1bO", {ext(24)}},
+  });
+}
+
+TEST(KeyDecoder, AltLettersDigitsAndPunctuation) {
+  const std::pair<char, int> letters[] = {
+      {'Q', 16}, {'W', 17}, {'E', 18}, {'R', 19}, {'T', 20}, {'Y', 21}, {'U', 22},
+      {'I', 23}, {'O', 24}, {'P', 25}, {'A', 30}, {'S', 31}, {'D', 32}, {'F', 33},
+      {'G', 34}, {'H', 35}, {'J', 36}, {'K', 37}, {'L', 38}, {'Z', 44}, {'X', 45},
+      {'C', 46}, {'V', 47}, {'B', 48}, {'N', 49}, {'M', 50},
+  };
+  for (const auto& [letter, scan] : letters) {
+    const char lower = static_cast<char>(letter - 'A' + 'a');
+    EXPECT_EQ(decodeAll(std::string("\x1b") + lower), Keys{ext(scan)}) << lower;
+    if (letter != 'O') {  // ESC O begins a sequence
+      EXPECT_EQ(decodeAll(std::string("\x1b") + letter), Keys{ext(scan)}) << letter;
+    }
+  }
+  const std::string digits = "1234567890";
+  for (std::size_t i = 0; i < digits.size(); ++i)
+    EXPECT_EQ(decodeAll(std::string("\x1b") + digits[i]), Keys{ext(120 + static_cast<int>(i))})
+        << digits[i];
+  expectCases({
+      {"\x1b-", {ext(130)}}, {"\x1b=", {ext(131)}}, {"\x1b]", {ext(27)}}, {"\x1b;", {ext(39)}},
+      {"\x1b'", {ext(40)}},  {"\x1b`", {ext(41)}},  {"\x1b\\", {ext(43)}}, {"\x1b,", {ext(51)}},
+      {"\x1b.", {ext(52)}},  {"\x1b/", {ext(53)}},  {"\x1b!", {ext(120)}}, {"\x1b+", {ext(131)}},
+      {"\x1b?", {ext(53)}},  {"\x1b~", {ext(41)}},
+  });
+}
+
+TEST(KeyDecoder, Utf8Characters) {
+  expectCases({
+      {"\u00E9", {ch(130)}}, {"\u00FC", {ch(129)}}, {"\u00A3", {ch(156)}}, {"\u00DF", {ch(225)}},
+      {"\u00B5", {ch(230)}}, {"\u03BC", {ch(230)}}, {"\u03A9", {ch(234)}}, {"\u2126", {ch(234)}},
+      {"\u00B0", {ch(248)}}, {"\u00A0", {ch(255)}}, {"\u2550", {ch(205)}},
+      {"a\u00E9b", {ch('a'), ch(130), ch('b')}},
+      // No code page 437 code above 127: dropped. An arrow glyph is not Esc,
+      // a house glyph not Backspace.
+      {"\u20AC", {}}, {"\u263A", {}}, {"\u2190", {}}, {"\u2302", {}}, {"\U0001F600", {}},
+      {"x\u20ACy", {ch('x'), ch('y')}},
+      // Alt with a national character has no PC code.
+      {"\x1b\u00E9", {}},
+  });
+}
+
+TEST(KeyDecoder, MalformedUtf8IsDropped) {
+  expectCases({
+      {"\xc3", {}},                     // cut short
+      {"\xc3" "a", {ch('a')}},          // broken off by an ASCII byte
+      {"\xe2\x95" "b", {ch('b')}},
+      {"\xc3\x1b[A", {ext(72)}},        // broken off by a sequence
+      {"\x80", {}},                     // stray continuation
+      {"\xbf\xbf" "c", {ch('c')}},
+      {"\xc0\xaf", {}},                 // overlong "/"
+      {"\xc1\xbf", {}},
+      {"\xe0\x80\xaf", {}},             // overlong three-byte form
+      {"\xf0\x80\x80\xaf", {}},         // overlong four-byte form
+      {"\xed\xa0\x80", {}},             // surrogate
+      {"\xf4\x90\x80\x80", {}},         // past U+10FFFF
+      {"\xf5\x80\x80\x80", {}},
+      {"\xfe\xff", {}},
+      {"\xc3\xc3\xa9", {ch(130)}},      // a new lead breaks off the first one
+  });
+}
+
+TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
+  std::string overlong = "\x1b[" + std::string(200, '1') + "A";
+  std::string overlongTilde = "\x1b[" + std::string(40, ';') + "~";
+  expectCases({
+      {"\x1b[99~", {}},        {"\x1b[16~", {}},        {"\x1b[22~", {}},
+      {"\x1b[200~", {}},       {"\x1b[201~", {}},       {"\x1b[?1h", {}},
+      {"\x1b[>0c", {}},        {"\x1b[1;5;7A", {}},     {"\x1b[1:5A", {}},
+      {"\x1b[2A", {}},         {"\x1b[1;17A", {}},      {"\x1b[3;0~", {}},
+      {"\x1b[~", {}},          {"\x1b[E", {}},          {"\x1b[I", {}},
+      {"\x1b[O", {}},          {"\x1b[ q", {}},         {"\x1b[1 ;5A", {}},
+      {"\x1b[<0;10;5M", {}},   {"\x1bOz", {}},          {"\x1bOE", {}},
+      {"\x1b[[Z", {}},         {"\x1b[[1", {}},         {"\x1b[1;5x", {}},
+      {"\x1b[99999999999999999999A", {}},
+      {overlong, {}},          {overlong + "x", {ch('x')}}, {overlongTilde, {}},
+      // Broken off by a control byte: the sequence goes, the byte is a key.
+      {"\x1b[1;\x03", {ch(3, 46)}},
+      {"\x1b[1\x1b[B", {ext(80)}},
+      {"\x1b[12\r", {ch(13, 28)}},
+      {"\x1bO\x7f", {ch(8, 14)}},
+  });
+}
+
+TEST(KeyDecoder, ApplicationKeypad) {
+  expectCases({
+      {"\x1bOM", {ch(13, 28)}}, {"\x1bOp", {ch('0')}}, {"\x1bOy", {ch('9')}},
+      {"\x1bOj", {ch('*')}},    {"\x1bOk", {ch('+')}}, {"\x1bOm", {ch('-')}},
+      {"\x1bOn", {ch('.')}},    {"\x1bOo", {ch('/')}}, {"\x1bOX", {ch('=')}},
+  });
+}
+
+TEST(KeyDecoder, KeysInARow) {
+  expectCases({
+      {"ab\x1b[Ac\x1bOP\r", {ch('a'), ch('b'), ext(72), ch('c'), ext(59), ch(13, 28)}},
+      {"\x1b[A\x1b[A", {ext(72), ext(72)}},
+      {"\x1bx\x1b[1;5D", {ext(45), ext(115)}},
+  });
+}
+
+// ---- Time -----------------------------------------------------------------------
+
+TEST(KeyDecoder, LoneEscThresholdOnBothSides) {
+  {  // ESC then '[' at 29 ms: a sequence
+    KeyDecoder d;
+    Keys out;
+    d.feed(0x1b, 0, out);
+    d.tick(29, out);
+    EXPECT_TRUE(out.empty());
+    d.feed('[', 29, out);
+    d.feed('A', 29, out);
+    EXPECT_EQ(out, Keys{ext(72)});
+  }
+  {  // ESC alone at 31 ms: Esc, once
+    KeyDecoder d;
+    Keys out;
+    d.feed(0x1b, 0, out);
+    d.tick(29, out);
+    EXPECT_TRUE(d.pending());
+    d.tick(31, out);
+    EXPECT_EQ(out, Keys{ch(27, 1)});
+    EXPECT_FALSE(d.pending());
+    d.tick(100, out);
+    EXPECT_EQ(out, Keys{ch(27, 1)});
+  }
+  {  // ESC then '[' at 31 ms with no tick in between: the Esc is settled first
+    KeyDecoder d;
+    Keys out;
+    d.feed(0x1b, 0, out);
+    d.feed('[', 31, out);
+    d.feed('A', 31, out);
+    EXPECT_EQ(out, (Keys{ch(27, 1), ch('['), ch('A')}));
+  }
+  {  // ESC then 'a' within the wait: Alt-A
+    KeyDecoder d;
+    Keys out;
+    d.feed(0x1b, 1000, out);
+    d.feed('a', 1029, out);
+    EXPECT_EQ(out, Keys{ext(30)});
+    EXPECT_FALSE(d.pending());
+  }
+  {  // ESC then 'a' after the wait: Esc, then a
+    KeyDecoder d;
+    Keys out;
+    d.feed(0x1b, 1000, out);
+    d.feed('a', 1031, out);
+    EXPECT_EQ(out, (Keys{ch(27, 1), ch('a')}));
+  }
+}
+
+TEST(KeyDecoder, DeadlineFollowsTheLastByte) {
+  KeyDecoder d;
+  Keys out;
+  EXPECT_EQ(d.deadline(), std::nullopt);
+  d.feed('x', 500, out);
+  EXPECT_EQ(d.deadline(), std::nullopt);
+  d.feed(0x1b, 1000, out);
+  EXPECT_EQ(d.deadline(), 1000 + KeyDecoder::kEscapeWaitMs);
+  d.tick(1000 + KeyDecoder::kEscapeWaitMs - 1, out);
+  EXPECT_TRUE(d.pending());
+  d.feed('[', 1020, out);
+  EXPECT_EQ(d.deadline(), 1020 + KeyDecoder::kSequenceWaitMs);
+  // Every byte restarts the wait: a slow sequence still arrives whole.
+  d.feed('1', 1100, out);
+  d.feed(';', 1190, out);
+  d.feed('5', 1280, out);
+  EXPECT_EQ(d.deadline(), 1280 + KeyDecoder::kSequenceWaitMs);
+  d.feed('D', 1370, out);
+  EXPECT_EQ(out, (Keys{ch('x'), ext(115)}));
+  EXPECT_EQ(d.deadline(), std::nullopt);
+}
+
+TEST(KeyDecoder, IncompleteInputIsGivenUpSilently) {
+  const std::string cases[] = {"\x1b[1;", "\x1b[12", "\x1bO2", "\x1b[ ", "\x1b[[", "\xe2\x95", "\xc3"};
+  for (const auto& bytes : cases) {
+    KeyDecoder d;
+    Keys out;
+    d.feed(bytes, 0, out);
+    EXPECT_TRUE(d.pending()) << printable(bytes);
+    d.tick(KeyDecoder::kSequenceWaitMs - 1, out);
+    EXPECT_TRUE(d.pending()) << printable(bytes);
+    d.tick(KeyDecoder::kSequenceWaitMs, out);
+    EXPECT_FALSE(d.pending()) << printable(bytes);
+    d.feed('A', 500, out);
+    EXPECT_EQ(out, Keys{ch('A')}) << printable(bytes);
+  }
+}
+
+TEST(KeyDecoder, ResetForgetsHalfReceivedInput) {
+  KeyDecoder d;
+  Keys out;
+  d.feed("\x1b[1;", 0, out);
+  d.reset();
+  EXPECT_FALSE(d.pending());
+  d.feed('5', 1, out);
+  EXPECT_EQ(out, Keys{ch('5')});
+}
+
+// ---- Random input -----------------------------------------------------------------
+
+// Every pair some key of the PC keyboard sends, as far as a terminal can reach it.
+std::set<std::pair<int, int>> validPairs() {
+  std::set<std::pair<int, int>> pairs = {{8, 14}, {9, 15}, {13, 28}, {27, 1}};
+  const char* const letterRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  const int rowStart[] = {16, 30, 44};
+  for (int r = 0; r < 3; ++r)
+    for (int i = 0; letterRows[r][i]; ++i) {
+      const int control = letterRows[r][i] - 'A' + 1;
+      if (control != 8 && control != 9 && control != 13) pairs.insert({control, rowStart[r] + i});
+    }
+  pairs.insert({{28, 43}, {29, 27}, {30, 7}, {31, 12}});
+  for (int c = 32; c < 127; ++c) pairs.insert({c, 0});
+  for (int c = 128; c < 256; ++c) pairs.insert({c, 0});
+  std::vector<int> extended = {14, 15, 26, 27, 28, 39, 40, 41, 43, 51, 52, 53,
+                               71, 72, 73, 75, 77, 79, 80, 81, 82, 83,
+                               145, 146, 147, 151, 152, 153, 155, 157, 159, 160, 161, 162, 163};
+  for (int s = 16; s <= 25; ++s) extended.push_back(s);    // Alt-Q..Alt-P
+  for (int s = 30; s <= 38; ++s) extended.push_back(s);    // Alt-A..Alt-L
+  for (int s = 44; s <= 50; ++s) extended.push_back(s);    // Alt-Z..Alt-M
+  for (int s = 59; s <= 68; ++s) extended.push_back(s);    // F1-F10
+  for (int s = 84; s <= 113; ++s) extended.push_back(s);   // Shift, Ctrl, Alt F1-F10
+  for (int s = 115; s <= 119; ++s) extended.push_back(s);  // Ctrl cursor block
+  for (int s = 120; s <= 131; ++s) extended.push_back(s);  // Alt top row
+  for (int s = 132; s <= 141; ++s) extended.push_back(s);  // Ctrl-PgUp, F11, F12 forms, Ctrl-Up
+  for (int s : extended) pairs.insert({0, s});
+  return pairs;
+}
+
+TEST(KeyDecoder, RandomBytesGiveOnlyRealKeys) {
+  const auto valid = validPairs();
+  // Bytes that make sequences likely as well as any byte at all.
+  const std::string favoured = "\x1b\x1b\x1b[[[OOO;;;0123456789~ABCDHFPQRSZabcd\t\r\x7f\xc3\xe2\x95\xa9\x80";
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    std::mt19937 rng(seed);
+    KeyDecoder d;
+    Keys out;
+    std::int64_t now = 0;
+    for (int i = 0; i < 2000; ++i) {
+      const std::uint8_t byte =
+          rng() % 2 ? static_cast<std::uint8_t>(favoured[rng() % favoured.size()])
+                    : static_cast<std::uint8_t>(rng() % 256);
+      now += rng() % 8 == 0 ? static_cast<std::int64_t>(rng() % 150) : 0;
+      if (rng() % 16 == 0) d.tick(now, out);
+      d.feed(byte, now, out);
+      if (const auto due = d.deadline()) {
+        ASSERT_GE(*due, now);
+      }
+    }
+    d.tick(now + 1000, out);
+    ASSERT_FALSE(d.pending()) << "seed " << seed;
+    for (const auto& k : out)
+      ASSERT_TRUE(valid.count({k.character, k.scan}))
+          << "seed " << seed << " gave (" << int{k.character} << "," << int{k.scan} << ")";
+  }
+}
+
+// An unknown sequence of one of several kinds, never a key.
+std::string randomUnknownSequence(std::mt19937& rng) {
+  auto pick = [&](std::string_view from) { return from[rng() % from.size()]; };
+  auto parameterBytes = [&](std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(0x30 + rng() % 16);
+    return s;
+  };
+  auto finalByte = [&] { return static_cast<char>(0x40 + rng() % 63); };
+  switch (rng() % 6) {
+    case 0:  // private marker
+      return std::string("\x1b[") + pick("<=>?") + parameterBytes(rng() % 30) + finalByte();
+    case 1:  // more parameter bytes than are kept
+      return "\x1b[" + parameterBytes(17 + rng() % 60) + finalByte();
+    case 2: {  // a number of no key
+      const int unknown[] = {0, 9, 10, 16, 22, 25, 26, 28, 29, 31, 32, 33, 34, 99, 200, 201};
+      std::string s = "\x1b[" + std::to_string(unknown[rng() % std::size(unknown)]);
+      if (rng() % 2) s += ";" + std::to_string(1 + rng() % 8);
+      return s + "~";
+    }
+    case 3: {  // an intermediate byte
+      std::string s = "\x1b[" + parameterBytes(rng() % 5);
+      s += static_cast<char>(0x20 + rng() % 16);
+      return s + finalByte();
+    }
+    case 4:  // a modifier out of range
+      return "\x1b[1;" + std::to_string(17 + rng() % 200) + pick("ABCDHFPQRS");
+    default:  // an SS3 final of no key
+      return std::string("\x1bO") + pick("GIJKLNTUVWYZefghiz");
+  }
+}
+
+TEST(KeyDecoder, UnknownSequenceInTextNeverLeaksItsBytes) {
+  for (unsigned seed = 1; seed <= 500; ++seed) {
+    std::mt19937 rng(seed);
+    std::string text, stream;
+    auto addText = [&] {
+      for (int n = static_cast<int>(rng() % 12); n > 0; --n) {
+        const char c = static_cast<char>(32 + rng() % 95);
+        text += c;
+        stream += c;
+      }
+    };
+    addText();
+    for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n) {
+      stream += randomUnknownSequence(rng);
+      addText();
+    }
+    KeyDecoder d;
+    Keys out;
+    std::int64_t now = 0;
+    for (char c : stream) {
+      now += static_cast<std::int64_t>(rng() % KeyDecoder::kEscapeWaitMs);  // always within the wait
+      d.feed(static_cast<std::uint8_t>(c), now, out);
+    }
+    d.tick(now + 1000, out);
+    Keys expected;
+    for (char c : text) expected.push_back(ch(static_cast<unsigned char>(c)));
+    ASSERT_EQ(out, expected) << "seed " << seed << ": " << printable(stream);
+  }
+}
+
+}  // namespace
+}  // namespace trelkova
