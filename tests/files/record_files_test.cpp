@@ -1,0 +1,335 @@
+#include "files/record_files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "files/files_test_support.hpp"
+#include "platform/posix_host_files.hpp"
+
+namespace trelkova {
+namespace {
+
+using testing::countingBytes;
+using testing::DriveFolders;
+using testing::raisedError;
+
+constexpr TextView fixedCatalogue = "C:\\TRELKOVA\\FXDICREG.DAT";
+constexpr TextView adjustableCatalogue = "C:\\TRELKOVA\\VARICREG.DAT";
+
+using Record = std::array<std::uint8_t, 20>;
+
+class RecordFilesTest : public ::testing::Test {
+ protected:
+  // Record n of a file given by countingBytes, as far as the file reaches.
+  Record read(std::int32_t recordNumber, int length = 17) {
+    Record record;
+    record.fill(0xAA);
+    files.readRecord(1, recordNumber, record.data(), length);
+    return record;
+  }
+
+  DriveFolders folders;
+  PosixHostFiles host{folders.root().string()};
+  FileTable files{host};
+};
+
+TEST_F(RecordFilesTest, ReadsTheFirstBytesOfEachSlot) {
+  const std::string data = countingBytes(500);
+  folders.write("drive_c/TRELKOVA/FXDICREG.DAT", data);
+  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+
+  const RecordFile* file = files.boundFile(1);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->fileNumber, 1);
+  EXPECT_EQ(file->path, fixedCatalogue);
+  EXPECT_EQ(file->recordLength, 20);
+  EXPECT_EQ(file->access, HostAccess::readWrite);
+
+  for (const std::int32_t n : {1, 2, 25, 3, 1}) {
+    SCOPED_TRACE(n);
+    const Record record = read(n);
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(record[i], ((n - 1) * 20 + i) & 0xFF);
+    // Only the 17 bytes asked for are written, never the rest of the slot.
+    for (int i = 17; i < 20; ++i) EXPECT_EQ(record[i], 0xAA);
+  }
+  files.closeAllFiles();
+  EXPECT_EQ(folders.read("drive_c/TRELKOVA/FXDICREG.DAT"), data);
+}
+
+TEST_F(RecordFilesTest, ASlotBeyondTheEndArrivesAsZeroBytes) {
+  // The file ends 10 bytes into slot 3.
+  const std::string data = countingBytes(50);
+  folders.write("drive_c/TRELKOVA/FXDICREG.DAT", data);
+  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+
+  const Record third = read(3);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(third[i], 40 + i);
+  for (int i = 10; i < 17; ++i) EXPECT_EQ(third[i], 0);
+  for (const std::int32_t n : {4, 25, 1000}) {
+    const Record record = read(n);
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(record[i], 0) << "record " << n;
+  }
+  // The last slot that still has a 32-bit offset.
+  const std::int32_t lastSlot = std::numeric_limits<std::uint32_t>::max() / 20 + 1;
+  EXPECT_EQ(read(lastSlot)[0], 0);
+
+  files.closeAllFiles();
+  EXPECT_EQ(folders.read("drive_c/TRELKOVA/FXDICREG.DAT"), data);
+}
+
+TEST_F(RecordFilesTest, AMissingFileIsCreatedEmptyAndStays) {
+  std::filesystem::create_directories(folders.driveC() / "TRELKOVA");
+  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+  EXPECT_EQ(files.boundFile(1)->access, HostAccess::readWrite);
+  for (const std::int32_t n : {1, 2, 25}) {
+    const Record record = read(n);
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(record[i], 0);
+  }
+  files.closeAllFiles();
+
+  const std::filesystem::path created = folders.driveC() / "TRELKOVA" / "FXDICREG.DAT";
+  ASSERT_TRUE(std::filesystem::is_regular_file(created));
+  EXPECT_EQ(std::filesystem::file_size(created), 0u);
+  // Normal permissions: what the user's umask leaves of read-write for all.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat status {};
+  ASSERT_EQ(::stat(created.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+
+  // Opened again, it is the same file, not a new one.
+  files.openRecordFile("c:\\trelkova\\fxdicreg.dat", 1, 20, recordAccessMode);
+  files.closeAllFiles();
+  EXPECT_EQ(folders.contents(), (std::set<std::string>{"drive_c", "drive_c/TRELKOVA", "drive_c/TRELKOVA/FXDICREG.DAT"}));
+}
+
+TEST_F(RecordFilesTest, AMissingFolderIsPathNotFoundAndNothingIsCreated) {
+  EXPECT_EQ(raisedError([&] { files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode); }),
+            errPathNotFound);
+  EXPECT_FALSE(files.isBound(1));
+  // A file where the folder should be does not make a folder either.
+  folders.write("drive_c/OTHER", "x");
+  EXPECT_EQ(raisedError([&] { files.openRecordFile("C:\\OTHER\\X.DAT", 1, 20, recordAccessMode); }),
+            errPathNotFound);
+  EXPECT_EQ(folders.contents(), (std::set<std::string>{"drive_c", "drive_c/OTHER"}));
+}
+
+TEST_F(RecordFilesTest, NamesOnTheHostMatchWithoutRegardToCase) {
+  const std::string fixed = countingBytes(500);
+  const std::string adjustable = countingBytes(140);
+  folders.write("drive_c/trelkova/fxdicreg.dat", fixed);
+  folders.write("drive_c/trelkova/VariCReg.Dat", adjustable);
+
+  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+  EXPECT_EQ(read(2)[0], 20);
+  files.closeAllFiles();
+  files.openRecordFile(adjustableCatalogue, 1, 28, recordAccessMode);
+  EXPECT_EQ(read(2)[0], 28);
+  files.closeAllFiles();
+
+  // Nothing new was made beside them.
+  EXPECT_EQ(folders.contents(),
+            (std::set<std::string>{"drive_c", "drive_c/trelkova", "drive_c/trelkova/VariCReg.Dat",
+                                   "drive_c/trelkova/fxdicreg.dat"}));
+  EXPECT_EQ(folders.read("drive_c/trelkova/fxdicreg.dat"), fixed);
+  EXPECT_EQ(folders.read("drive_c/trelkova/VariCReg.Dat"), adjustable);
+}
+
+TEST_F(RecordFilesTest, AnExactMatchComesFirst) {
+  folders.write("drive_c/TRELKOVA/fxdicreg.dat", "lower");
+  folders.write("drive_c/TRELKOVA/FXDICREG.DAT", "UPPER");
+  files.openRecordFile(fixedCatalogue, 1, 5, recordAccessMode);
+  std::array<char, 5> bytes{};
+  files.readRecord(1, 1, bytes.data(), 5);
+  EXPECT_EQ(std::string(bytes.data(), 5), "UPPER");
+}
+
+TEST_F(RecordFilesTest, NoLinkLeadsOutsideTheDrive) {
+  folders.write("outside/SECRET.DAT", "secret");
+  std::filesystem::create_directories(folders.driveC() / "TRELKOVA");
+  std::filesystem::create_symlink(folders.root() / "outside/SECRET.DAT",
+                                  folders.driveC() / "TRELKOVA" / "FXDICREG.DAT");
+  std::filesystem::create_directory_symlink(folders.root() / "outside", folders.driveC() / "LINK");
+  std::filesystem::create_directory_symlink(folders.root() / "outside", folders.driveC() / "link2");
+
+  // A link is no file, and no folder either.
+  const std::pair<TextView, int> cases[] = {
+      {fixedCatalogue, errPathFileAccessError},
+      {"C:\\LINK\\SECRET.DAT", errPathNotFound},
+      {"C:\\LINK\\NEW.DAT", errPathNotFound},
+      {"C:\\LINK2\\NEW.DAT", errPathNotFound},
+  };
+  for (const auto& [name, error] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(raisedError([&] { files.openRecordFile(name, 1, 20, recordAccessMode); }), error);
+    EXPECT_FALSE(files.isBound(1));
+  }
+  EXPECT_EQ(folders.read("outside/SECRET.DAT"), "secret");
+  EXPECT_FALSE(std::filesystem::exists(folders.root() / "outside/NEW.DAT"));
+}
+
+TEST_F(RecordFilesTest, AFolderIsNoRecordFile) {
+  std::filesystem::create_directories(folders.driveC() / "TRELKOVA");
+  EXPECT_EQ(raisedError([&] { files.openRecordFile("C:\\TRELKOVA", 1, 20, recordAccessMode); }),
+            errPathFileAccessError);
+}
+
+TEST_F(RecordFilesTest, OpenChecksComeInTheirOrder) {
+  folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
+  folders.write("drive_c/TRELKOVA/OTHER.DAT", countingBytes(10));
+  files.openRecordFile("C:\\TRELKOVA\\OTHER.DAT", 2, 20, recordAccessMode);
+
+  struct OpenCase {
+    std::string name;
+    int fileNumber;
+    int recordLength;
+    int mode;
+    int error;
+  };
+  const OpenCase cases[] = {
+      {std::string(fixedCatalogue), -1, 20, 4, errBadFileNameOrNumber},
+      {std::string(fixedCatalogue), 256, 20, 4, errBadFileNameOrNumber},
+      {"C:\\A*", 256, 0, 4, errBadFileNameOrNumber},
+      {"", 1, 20, 4, errBadFileNameOrNumber},
+      {"", 0, 0, 4, errBadFileNameOrNumber},
+      // The name is resolved before number 0 is refused, then the number is.
+      {"C:\\A*", 0, 20, 4, errBadFileName},
+      {"Q:\\X", 0, 20, 4, errDeviceUnavailable},
+      {std::string(fixedCatalogue), 0, 20, 4, errBadFileNameOrNumber},
+      {"C:\\A*", 2, 20, 4, errBadFileName},
+      {std::string(fixedCatalogue), 2, 20, 4, errFileAlreadyOpen},
+      {std::string(fixedCatalogue), 2, 0, 4, errFileAlreadyOpen},
+      {std::string(fixedCatalogue), 1, 0, 4, errIllegalFunctionCall},
+      {std::string(fixedCatalogue), 1, -5, 4, errIllegalFunctionCall},
+      {std::string(fixedCatalogue), 1, 32768, 4, errIllegalFunctionCall},
+      {std::string(fixedCatalogue), 1, 20, 2, errIllegalFunctionCall},
+      // The record length is checked before the host is asked.
+      {"C:\\NOWHERE\\X.DAT", 1, 0, 4, errIllegalFunctionCall},
+      {"C:\\NOWHERE\\X.DAT", 1, 20, 4, errPathNotFound},
+  };
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(c.name + " #" + std::to_string(c.fileNumber) + " len " + std::to_string(c.recordLength));
+    EXPECT_EQ(raisedError([&] { files.openRecordFile(c.name, c.fileNumber, c.recordLength, c.mode); }), c.error);
+    EXPECT_FALSE(files.isBound(1));
+  }
+  // Number 2 kept its file; no failed open made one.
+  EXPECT_EQ(files.boundFile(2)->path, "C:\\TRELKOVA\\OTHER.DAT");
+  EXPECT_EQ(folders.contents(), (std::set<std::string>{"drive_c", "drive_c/TRELKOVA", "drive_c/TRELKOVA/FXDICREG.DAT",
+                                                       "drive_c/TRELKOVA/OTHER.DAT"}));
+}
+
+TEST_F(RecordFilesTest, RecordLengthsGivenAndNot) {
+  folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
+  files.openRecordFile(fixedCatalogue, 1, -1, recordAccessMode);
+  EXPECT_EQ(files.boundFile(1)->recordLength, defaultRecordLength);
+  EXPECT_EQ(read(2)[0], 128);
+  files.openRecordFile(fixedCatalogue, 255, 32767, recordAccessMode);
+  EXPECT_EQ(files.boundFile(255)->recordLength, 32767);
+  files.openRecordFile(fixedCatalogue, 3, 1, recordAccessMode);
+  std::uint8_t byte = 0;
+  files.readRecord(3, 300, &byte, 1);
+  EXPECT_EQ(byte, 299 & 0xFF);
+}
+
+TEST_F(RecordFilesTest, ReadChecksComeInTheirOrder) {
+  folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
+  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+  files.openRecordFile(fixedCatalogue, 2, 32767, recordAccessMode);
+
+  const std::int32_t beyond32Bits = std::numeric_limits<std::uint32_t>::max() / 20 + 2;
+  struct ReadCase {
+    int fileNumber;
+    std::int32_t recordNumber;
+    int length;
+    int error;
+  };
+  const ReadCase cases[] = {
+      {1, 0, 17, errBadRecordNumber},
+      {1, -1, 17, errBadRecordNumber},
+      {1, std::numeric_limits<std::int32_t>::min(), 17, errBadRecordNumber},
+      {7, 0, 17, errBadRecordNumber},
+      {7, 1, 17, errBadFileNameOrNumber},
+      {0, 1, 17, errBadFileNameOrNumber},
+      {256, 1, 17, errBadFileNameOrNumber},
+      {-1, 1, 17, errBadFileNameOrNumber},
+      {7, 1, 21, errBadFileNameOrNumber},
+      {1, 1, 21, errBadRecordLength},
+      {1, 1, -1, errBadRecordLength},
+      {1, beyond32Bits, 21, errBadRecordLength},
+      {1, beyond32Bits, 17, errBadRecordNumber},
+      {1, std::numeric_limits<std::int32_t>::max(), 17, errBadRecordNumber},
+      {2, 131077, 17, 0},  // offset 131076 * 32767 = 2^32 - 4 still fits
+      {2, 131078, 17, errBadRecordNumber},
+      {1, 1, 20, 0},
+      {1, 1, 0, 0},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fileNumber) + " record " + std::to_string(c.recordNumber) + " length " +
+                 std::to_string(c.length));
+    Record record{};
+    EXPECT_EQ(raisedError([&] { files.readRecord(c.fileNumber, c.recordNumber, record.data(), c.length); }),
+              c.error);
+  }
+}
+
+TEST_F(RecordFilesTest, ANumberIsBoundOnceUntilClosed) {
+  folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
+  folders.write("drive_c/TRELKOVA/VARICREG.DAT", countingBytes(140));
+  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+  EXPECT_EQ(raisedError([&] { files.openRecordFile(adjustableCatalogue, 1, 28, recordAccessMode); }),
+            errFileAlreadyOpen);
+  EXPECT_EQ(files.boundFile(1)->path, fixedCatalogue);
+
+  files.closeFile({1});
+  EXPECT_FALSE(files.isBound(1));
+  EXPECT_EQ(raisedError([&] { read(1); }), errBadFileNameOrNumber);
+  files.openRecordFile(adjustableCatalogue, 1, 28, recordAccessMode);
+  EXPECT_EQ(read(2)[0], 28);
+}
+
+TEST_F(RecordFilesTest, ClosingSkipsNumbersThatAreNotBound) {
+  folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
+  files.closeAllFiles();
+  files.closeFile({});
+  files.closeFile({0, 1, 7, 255, 256, -3, 32767});
+
+  for (const int n : {1, 2, 3}) files.openRecordFile(fixedCatalogue, n, 20, recordAccessMode);
+  files.closeFile({0, 2, 2, 256});
+  EXPECT_TRUE(files.isBound(1));
+  EXPECT_FALSE(files.isBound(2));
+  EXPECT_TRUE(files.isBound(3));
+  files.closeFile({});
+  for (const int n : {1, 2, 3}) EXPECT_FALSE(files.isBound(n));
+}
+
+TEST_F(RecordFilesTest, HandlesAreTheHostsOwnAndNotInherited) {
+  folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
+  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+  const int handle = files.boundFile(1)->handle;
+  EXPECT_NE(::fcntl(handle, F_GETFD) & FD_CLOEXEC, 0);
+  files.closeFile({1});
+  EXPECT_EQ(::fcntl(handle, F_GETFD), -1);
+}
+
+TEST_F(RecordFilesTest, TheTableClosesWhatIsLeftOpen) {
+  folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
+  int handle = -1;
+  {
+    FileTable table{host};
+    table.openRecordFile(fixedCatalogue, 9, 20, recordAccessMode);
+    handle = table.boundFile(9)->handle;
+  }
+  EXPECT_EQ(::fcntl(handle, F_GETFD), -1);
+}
+
+}  // namespace
+}  // namespace trelkova
