@@ -1,0 +1,675 @@
+#include "e2e/pty_session.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+
+#include "e2e/cp437_glyphs.hpp"
+
+namespace trelkova::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+void setNonBlocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) fail("fcntl");
+}
+
+// ANSI palette order (black red green yellow blue magenta cyan white) to the
+// PC order (black blue green cyan red magenta brown white); the map is its own inverse.
+constexpr std::array<int, 8> ansiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int millisecondsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+std::string rowLabel(int row) { return (row < 10 ? " " : "") + std::to_string(row) + " |"; }
+
+char hexDigit(int colour) {
+  if (colour < 0) return '.';
+  return "0123456789abcdef"[colour & 15];
+}
+
+std::string cellsToUtf8(const VTermScreenCell* cells, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    char32_t c = cells[i].chars[0];
+    if (c == 0 || c == 0xFFFFFFFF) c = U' ';
+    out += utf8Encode(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Exit status
+
+std::string ExitStatus::describe() const {
+  if (exited) return "exit status " + std::to_string(code);
+  return "killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+}
+
+ExitStatus exitedWith(int code) { return ExitStatus{true, code, 0}; }
+ExitStatus killedBy(int signal) { return ExitStatus{false, 0, signal}; }
+
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status) {
+  return out << status.describe();
+}
+
+std::string TerminalCell::utf8() const { return utf8Encode(character); }
+
+// ---------------------------------------------------------------------------
+// Emulator callbacks
+
+struct PtySession::Callbacks {
+  static int setTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<PtySession*>(user);
+    switch (prop) {
+      case VTERM_PROP_CURSORVISIBLE: self->cursorVisible_ = value->boolean != 0; break;
+      case VTERM_PROP_CURSORBLINK: self->cursorBlink_ = value->boolean != 0; break;
+      case VTERM_PROP_CURSORSHAPE:
+        switch (value->number) {
+          case VTERM_PROP_CURSORSHAPE_UNDERLINE: self->cursorShape_ = CursorShape::underline; break;
+          case VTERM_PROP_CURSORSHAPE_BAR_LEFT: self->cursorShape_ = CursorShape::barLeft; break;
+          default: self->cursorShape_ = CursorShape::block; break;
+        }
+        break;
+      default: break;
+    }
+    return 1;
+  }
+  static int bell(void* user) {
+    ++static_cast<PtySession*>(user)->bells_;
+    return 1;
+  }
+  static int pushLine(int cols, const VTermScreenCell* cells, void* user) {
+    static_cast<PtySession*>(user)->scrollback_.push_back(cellsToUtf8(cells, cols));
+    return 1;
+  }
+  // The emulator's answers (for example to a cursor position query) go back
+  // to the program as typed input would.
+  static void output(const char* bytes, std::size_t length, void* user) {
+    auto* self = static_cast<PtySession*>(user);
+    while (length > 0 && self->master_ >= 0) {
+      ssize_t n = ::write(self->master_, bytes, length);
+      if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        return;
+      }
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+    }
+  }
+  static const VTermScreenCallbacks table;
+};
+
+const VTermScreenCallbacks PtySession::Callbacks::table = {
+    .damage = nullptr,
+    .moverect = nullptr,
+    .movecursor = nullptr,
+    .settermprop = &PtySession::Callbacks::setTermProp,
+    .bell = &PtySession::Callbacks::bell,
+    .resize = nullptr,
+    .sb_pushline = &PtySession::Callbacks::pushLine,
+    .sb_popline = nullptr,
+};
+
+// ---------------------------------------------------------------------------
+// Start and end
+
+PtySession::PtySession(SessionOptions options)
+    : options_(std::move(options)), rows_(options_.rows), columns_(options_.columns) {
+  if (options_.executable.empty()) options_.executable = programUnderTest();
+  vterm_ = vterm_new(rows_, columns_);
+  vterm_set_utf8(vterm_, options_.utf8Terminal ? 1 : 0);
+  vterm_output_set_callback(vterm_, &Callbacks::output, this);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_set_callbacks(screen_, &Callbacks::table, this);
+  vterm_screen_enable_altscreen(screen_, 0);
+  vterm_screen_reset(screen_, 1);
+  if (!options_.terminalPreamble.empty()) {
+    vterm_input_write(vterm_, options_.terminalPreamble.data(), options_.terminalPreamble.size());
+  }
+  start();
+}
+
+PtySession::~PtySession() {
+  if (childPid_ > 0 && running()) kill(childPid_, SIGKILL);
+  if (supervisorPid_ > 0) {
+    int status = 0;
+    while (waitpid(supervisorPid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  for (int fd : {stdinPipe_, stdoutPipe_, statusPipe_, slave_, master_}) {
+    if (fd >= 0) close(fd);
+  }
+  master_ = -1;
+  if (vterm_ != nullptr) vterm_free(vterm_);
+}
+
+void PtySession::start() {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) < 0) fail("openpty");
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  if (tcgetattr(slave_, &termiosAtStart_) < 0) fail("tcgetattr");
+
+  // The child's standard input and output, opened here so that a failure
+  // shows in the test rather than as a silent exit status.
+  auto openTarget = [&](const StreamTarget& target, bool forInput, int& parentEnd) -> int {
+    switch (target.kind) {
+      case StreamTarget::terminal: return -1;
+      case StreamTarget::nothing: {
+        int fd = open("/dev/null", forInput ? O_RDONLY : O_WRONLY);
+        if (fd < 0) fail("open /dev/null");
+        return fd;
+      }
+      case StreamTarget::file: {
+        int fd = forInput ? open(target.path.c_str(), O_RDONLY)
+                          : open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) fail("open " + target.path);
+        return fd;
+      }
+      case StreamTarget::pipe:
+      case StreamTarget::closedPipe: {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) < 0) fail("pipe");
+        int childEnd = forInput ? ends[0] : ends[1];
+        parentEnd = forInput ? ends[1] : ends[0];
+        if (target.kind == StreamTarget::closedPipe) {
+          close(parentEnd);
+          parentEnd = -1;
+        } else {
+          setNonBlocking(parentEnd);
+        }
+        return childEnd;
+      }
+    }
+    return -1;
+  };
+  int childIn = openTarget(options_.standardInput, true, stdinPipe_);
+  int childOut = openTarget(options_.standardOutput, false, stdoutPipe_);
+
+  int status[2];
+  if (pipe2(status, O_CLOEXEC) < 0) fail("pipe");
+
+  // Everything the children need is built before the fork.
+  std::vector<char*> argv;
+  argv.push_back(options_.executable.data());
+  for (auto& a : options_.arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& e : options_.environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const char* directory = options_.workingDirectory.empty() ? nullptr : options_.workingDirectory.c_str();
+  int slave = slave_;
+  int inFd = childIn >= 0 ? childIn : slave;
+  int outFd = childOut >= 0 ? childOut : slave;
+
+  supervisorPid_ = fork();
+  if (supervisorPid_ < 0) fail("fork");
+  if (supervisorPid_ == 0) {
+    // The supervisor: leads the session like a shell.
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    signal(SIGTTOU, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
+    pid_t child = fork();
+    if (child == 0) {
+      setpgid(0, 0);
+      tcsetpgrp(slave, getpid());
+      for (int s = 1; s < NSIG; ++s) {
+        if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
+      }
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      dup2(inFd, 0);
+      dup2(outFd, 1);
+      dup2(slave, 2);
+      close_range(3, ~0U, 0);
+      if (directory != nullptr && chdir(directory) < 0) _exit(126);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    setpgid(child, child);
+    tcsetpgrp(slave, child);
+    close_range(0, static_cast<unsigned>(status[1]) - 1, 0);
+    close_range(static_cast<unsigned>(status[1]) + 1, ~0U, 0);
+    if (child < 0) _exit(1);
+    (void)!::write(status[1], &child, sizeof child);
+    for (;;) {
+      int st = 0;
+      pid_t r = waitpid(child, &st, WUNTRACED | WCONTINUED);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        _exit(1);
+      }
+      (void)!::write(status[1], &st, sizeof st);
+      if (WIFEXITED(st) || WIFSIGNALED(st)) _exit(0);
+    }
+  }
+
+  close(status[1]);
+  statusPipe_ = status[0];
+  if (childIn >= 0) close(childIn);
+  if (childOut >= 0) close(childOut);
+  pid_t child = -1;
+  ssize_t n;
+  while ((n = ::read(statusPipe_, &child, sizeof child)) < 0 && errno == EINTR) {
+  }
+  if (n != static_cast<ssize_t>(sizeof child)) throw std::runtime_error("the supervisor did not start the child");
+  childPid_ = child;
+  setNonBlocking(master_);
+  setNonBlocking(statusPipe_);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void PtySession::feed(const char* bytes, std::size_t length) {
+  terminalOutput_.append(bytes, length);
+  vterm_input_write(vterm_, bytes, length);
+}
+
+void PtySession::feedEmulator(std::string_view bytes) {
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
+}
+
+void PtySession::readTerminal() {
+  char buffer[8192];
+  for (;;) {
+    ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+      feed(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return;  // EAGAIN, or EIO once nobody has the terminal open
+  }
+}
+
+void PtySession::readStdoutPipe() {
+  if (stdoutPipe_ < 0) return;
+  char buffer[8192];
+  for (;;) {
+    ssize_t n = ::read(stdoutPipe_, buffer, sizeof buffer);
+    if (n > 0) {
+      stdoutBytes_.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) {
+      close(stdoutPipe_);
+      stdoutPipe_ = -1;
+    }
+    return;
+  }
+}
+
+void PtySession::applyStatus(int st) {
+  if (WIFSTOPPED(st)) {
+    stopped_ = true;
+  } else if (WIFCONTINUED(st)) {
+    stopped_ = false;
+    ++continuedCount_;
+  } else if (WIFEXITED(st)) {
+    stopped_ = false;
+    exitStatus_ = exitedWith(WEXITSTATUS(st));
+  } else if (WIFSIGNALED(st)) {
+    stopped_ = false;
+    exitStatus_ = killedBy(WTERMSIG(st));
+  }
+}
+
+void PtySession::readStatusPipe() {
+  if (statusPipe_ < 0) return;
+  char buffer[256];
+  for (;;) {
+    ssize_t n = ::read(statusPipe_, buffer, sizeof buffer);
+    if (n > 0) {
+      statusBuffer_.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  while (statusBuffer_.size() >= sizeof(int)) {
+    int st;
+    std::memcpy(&st, statusBuffer_.data(), sizeof st);
+    statusBuffer_.erase(0, sizeof st);
+    bool ended = !exitStatus_.has_value();
+    applyStatus(st);
+    if (ended && exitStatus_.has_value()) {
+      // What the child wrote just before it ended may still be on its way
+      // through the terminal: read until the line has been quiet for a moment.
+      for (;;) {
+        pollfd fds[2] = {{master_, POLLIN, 0}, {stdoutPipe_, POLLIN, 0}};
+        int ready = poll(fds, stdoutPipe_ >= 0 ? 2 : 1, 30);
+        if (ready <= 0) break;
+        readTerminal();
+        readStdoutPipe();
+      }
+    }
+  }
+}
+
+void PtySession::pump(Timeout wait) {
+  pollfd fds[3];
+  nfds_t count = 0;
+  fds[count++] = {master_, POLLIN, 0};
+  if (statusPipe_ >= 0) fds[count++] = {statusPipe_, POLLIN, 0};
+  if (stdoutPipe_ >= 0) fds[count++] = {stdoutPipe_, POLLIN, 0};
+  int ready = poll(fds, count, static_cast<int>(wait.count()));
+  if (ready < 0 && errno != EINTR) fail("poll");
+  readTerminal();
+  readStdoutPipe();
+  readStatusPipe();
+}
+
+void PtySession::pumpFor(Timeout duration) {
+  auto deadline = Clock::now() + duration;
+  do {
+    pump(Timeout(millisecondsLeft(deadline)));
+  } while (millisecondsLeft(deadline) > 0);
+}
+
+::testing::AssertionResult PtySession::waitFor(const std::function<bool()>& condition,
+                                               std::string_view what, Timeout timeout) {
+  auto deadline = Clock::now() + timeout;
+  for (;;) {
+    pump(0ms);
+    if (condition()) return ::testing::AssertionSuccess();
+    if (!running()) break;  // nothing more will come
+    int left = millisecondsLeft(deadline);
+    if (left == 0) break;
+    pump(Timeout(std::min(left, 50)));
+  }
+  return ::testing::AssertionFailure()
+         << "timed out waiting for " << what << "\n" << screenDump();
+}
+
+::testing::AssertionResult PtySession::waitForText(int row, int column, std::string_view utf8,
+                                                   Timeout timeout) {
+  std::string expected(utf8);
+  int count = 0;
+  for (unsigned char c : expected) count += (c & 0xC0) != 0x80;
+  return waitFor([&] { return rowText(row, column, count) == expected; },
+                 "\"" + expected + "\" at " + std::to_string(row) + "," + std::to_string(column),
+                 timeout);
+}
+
+::testing::AssertionResult PtySession::waitForCursor(int row, int column, Timeout timeout) {
+  return waitFor([&] { return cursor() == CursorPosition{row, column}; },
+                 "the cursor at " + std::to_string(row) + "," + std::to_string(column), timeout);
+}
+
+std::optional<ExitStatus> PtySession::waitExit(Timeout timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (running()) {
+    int left = millisecondsLeft(deadline);
+    if (left == 0) return std::nullopt;
+    pump(Timeout(std::min(left, 50)));
+  }
+  return exitStatus_;
+}
+
+bool PtySession::waitStopped(Timeout timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (!stopped_ && running()) {
+    int left = millisecondsLeft(deadline);
+    if (left == 0) break;
+    pump(Timeout(std::min(left, 50)));
+  }
+  return stopped_;
+}
+
+bool PtySession::waitContinued(Timeout timeout) {
+  auto deadline = Clock::now() + timeout;
+  int before = continuedCount_;
+  while (continuedCount_ == before && stopped_ && running()) {
+    int left = millisecondsLeft(deadline);
+    if (left == 0) break;
+    pump(Timeout(std::min(left, 50)));
+  }
+  return continuedCount_ != before || (!stopped_ && running());
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void PtySession::sendKeys(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pump(10ms);
+        continue;
+      }
+      fail("write to the terminal");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void PtySession::writeStdin(std::string_view bytes) {
+  if (stdinPipe_ < 0) throw std::logic_error("standard input is not a pipe");
+  while (!bytes.empty()) {
+    ssize_t n = ::write(stdinPipe_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pump(10ms);
+        continue;
+      }
+      fail("write to standard input");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void PtySession::closeStdin() {
+  if (stdinPipe_ >= 0) close(stdinPipe_);
+  stdinPipe_ = -1;
+}
+
+void PtySession::sendSignal(int signal) {
+  if (childPid_ > 0 && running()) kill(childPid_, signal);
+}
+
+void PtySession::resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (ioctl(master_, TIOCSWINSZ, &size) < 0) fail("TIOCSWINSZ");
+}
+
+// ---------------------------------------------------------------------------
+// The screen
+
+TerminalCell PtySession::cell(int row, int column) const {
+  TerminalCell out;
+  if (row < 1 || row > rows_ || column < 1 || column > columns_) return out;
+  VTermScreenCell c{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
+  char32_t ch = c.chars[0];
+  if (ch == 0 || ch == 0xFFFFFFFF) ch = U' ';
+  out.character = ch;
+  out.width = c.width;
+  out.code437 = cp437Code(ch);
+  auto colour = [&](VTermColor colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+      int index = colour.indexed.idx;
+      if (index >= 16) return -1;
+      return ansiToPc[index & 7] + (index & 8);
+    }
+    // A colour given as RGB: the entry of the 16-colour palette it is, if any.
+    VTermState* state = vterm_obtain_state(vterm_);
+    for (int index = 0; index < 16; ++index) {
+      VTermColor entry;
+      vterm_state_get_palette_color(state, index, &entry);
+      vterm_state_convert_color_to_rgb(state, &entry);
+      if (entry.rgb.red == colour.rgb.red && entry.rgb.green == colour.rgb.green &&
+          entry.rgb.blue == colour.rgb.blue) {
+        return ansiToPc[index & 7] + (index & 8);
+      }
+    }
+    return -1;
+  };
+  out.foreground = colour(c.fg, true);
+  out.background = colour(c.bg, false);
+  out.blink = c.attrs.blink != 0;
+  out.bold = c.attrs.bold != 0;
+  out.reverse = c.attrs.reverse != 0;
+  out.underline = c.attrs.underline != 0;
+  return out;
+}
+
+std::string PtySession::rowText(int row) const { return rowText(row, 1, columns_); }
+
+std::string PtySession::rowText(int row, int fromColumn, int count) const {
+  std::string out;
+  for (int column = fromColumn; column < fromColumn + count && column <= columns_; ++column) {
+    TerminalCell c = cell(row, column);
+    if (c.width == 0) continue;  // the right half of a wide glyph
+    out += c.utf8();
+  }
+  return out;
+}
+
+std::string PtySession::rowCodes(int row) const {
+  std::string out;
+  for (int column = 1; column <= columns_; ++column) {
+    int code = cell(row, column).code437;
+    out += static_cast<char>(code < 0 ? '?' : code);
+  }
+  return out;
+}
+
+std::string PtySession::screenText() const {
+  std::string out;
+  for (int row = 1; row <= rows_; ++row) out += rowText(row) + "\n";
+  return out;
+}
+
+CursorPosition PtySession::cursor() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
+  return {pos.row + 1, pos.col + 1};
+}
+
+std::string PtySession::screenDump() const {
+  std::ostringstream out;
+  CursorPosition at = cursor();
+  static const char* shapes[] = {"block", "underline", "bar"};
+  out << "terminal " << rows_ << "x" << columns_ << ", cursor " << at.row << "," << at.column << " "
+      << (cursorVisible_ ? "visible " : "hidden ") << shapes[static_cast<int>(cursorShape_)]
+      << ", bells " << bells_ << ", " << terminalOutput_.size() << " bytes received, "
+      << (exitStatus_ ? exitStatus_->describe() : stopped_ ? std::string("stopped") : std::string("running"))
+      << "\n";
+  std::string ruler;
+  for (int column = 1; column <= columns_; ++column) ruler += static_cast<char>('0' + column % 10);
+  out << "    " << ruler << "\n";
+  for (int row = 1; row <= rows_; ++row) {
+    out << rowLabel(row) << rowText(row) << "|\n";
+  }
+  out << "background (PC colour, hex; . default):\n";
+  for (int row = 1; row <= rows_; ++row) {
+    out << rowLabel(row);
+    for (int column = 1; column <= columns_; ++column) out << hexDigit(cell(row, column).background);
+    out << "|\n";
+  }
+  out << "foreground of non-blank cells:\n";
+  for (int row = 1; row <= rows_; ++row) {
+    out << rowLabel(row);
+    for (int column = 1; column <= columns_; ++column) {
+      TerminalCell c = cell(row, column);
+      out << (c.character == U' ' ? ' ' : hexDigit(c.foreground));
+    }
+    out << "|\n";
+  }
+  if (!stdoutBytes_.empty()) {
+    out << "standard output (" << stdoutBytes_.size() << " bytes), last part: ";
+    std::string tail = stdoutBytes_.size() > 400 ? stdoutBytes_.substr(stdoutBytes_.size() - 400) : stdoutBytes_;
+    for (unsigned char c : tail) {
+      if (c == '\r') out << "\\r";
+      else if (c == '\n') out << "\\n";
+      else if (c < 32 || c >= 127) out << "\\x" << "0123456789abcdef"[c >> 4] << "0123456789abcdef"[c & 15];
+      else out << c;
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+bool PtySession::usedAlternateScreen() const {
+  for (std::string_view mode : {"\x1b[?1049h", "\x1b[?1047h", "\x1b[?47h"}) {
+    if (terminalOutput_.find(mode) != std::string::npos) return true;
+  }
+  return false;
+}
+
+termios PtySession::currentTermios() const {
+  termios now{};
+  if (tcgetattr(slave_, &now) < 0) fail("tcgetattr");
+  return now;
+}
+
+// ---------------------------------------------------------------------------
+
+std::string termiosDifference(const termios& expected, const termios& actual) {
+  std::ostringstream out;
+  auto flags = [&](const char* name, tcflag_t a, tcflag_t b) {
+    if (a != b) out << name << " 0x" << std::hex << a << " became 0x" << b << std::dec << "; ";
+  };
+  flags("c_iflag", expected.c_iflag, actual.c_iflag);
+  flags("c_oflag", expected.c_oflag, actual.c_oflag);
+  flags("c_cflag", expected.c_cflag, actual.c_cflag);
+  flags("c_lflag", expected.c_lflag, actual.c_lflag);
+  if (expected.c_line != actual.c_line) out << "c_line differs; ";
+  for (int i = 0; i < NCCS; ++i) {
+    if (expected.c_cc[i] != actual.c_cc[i]) {
+      out << "c_cc[" << i << "] " << int(expected.c_cc[i]) << " became " << int(actual.c_cc[i]) << "; ";
+    }
+  }
+  if (cfgetispeed(&expected) != cfgetispeed(&actual)) out << "input speed differs; ";
+  if (cfgetospeed(&expected) != cfgetospeed(&actual)) out << "output speed differs; ";
+  return out.str();
+}
+
+bool isRawMode(const termios& modes) {
+  return (modes.c_lflag & (ICANON | ECHO | ISIG)) == 0 && (modes.c_iflag & (IXON | ICRNL)) == 0;
+}
+
+std::string programUnderTest() { return TRELKOVA_EXE; }
+
+std::string bundledCatalogueFolder() {
+  return std::string(TRELKOVA_BUILD_DIR) + "/share/trelkova/drive_c/TRELKOVA";
+}
+
+}  // namespace trelkova::e2e

@@ -1,0 +1,215 @@
+#pragma once
+// One run of an executable in a pseudo-terminal, read through libvterm.
+//
+// The child runs the way a shell runs a job: a supervisor process leads a new
+// session with the pty as its controlling terminal, and the program runs in a
+// process group of its own that is the terminal's foreground group. So stop
+// signals work as under a real shell and the kernel's SIGWINCH reaches it.
+// Standard input and output can be redirected instead of the pty; the pty stays
+// the controlling terminal (/dev/tty) either way.
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace trelkova::e2e {
+
+using namespace std::chrono_literals;
+using Timeout = std::chrono::milliseconds;
+inline constexpr Timeout defaultTimeout = 5000ms;
+
+// Where one of the child's standard streams goes.
+struct StreamTarget {
+  enum Kind : std::uint8_t {
+    terminal,    // the pty (the default)
+    file,        // `path`: read from it, or created/truncated and written
+    pipe,        // a pipe to this process: writeStdin/closeStdin, or stdoutBytes
+    closedPipe,  // standard output only: a pipe whose reading end is already closed
+    nothing,     // /dev/null
+  };
+  Kind kind = terminal;
+  std::string path;
+
+  static StreamTarget toFile(std::string p) { return {file, std::move(p)}; }
+  static StreamTarget toPipe() { return {pipe, {}}; }
+};
+
+struct SessionOptions {
+  std::string executable;            // empty: the trelkova under test (TRELKOVA_EXE)
+  std::vector<std::string> arguments;  // after argv[0]
+  int rows = 25;
+  int columns = 80;
+  // The child's whole environment.
+  std::vector<std::string> environment = {"LANG=C.UTF-8", "TERM=xterm-256color"};
+  bool utf8Terminal = true;          // how the emulator decodes what it is sent
+  std::string workingDirectory;      // empty: this process's own
+  StreamTarget standardInput;
+  StreamTarget standardOutput;
+  // Bytes the emulator shows before the child starts (an earlier shell session).
+  std::string terminalPreamble;
+};
+
+// How the child ended.
+struct ExitStatus {
+  bool exited = false;  // exit() was called; otherwise killed by `signal`
+  int code = 0;
+  int signal = 0;
+  // As a shell reports it: the code, or 128 + the signal.
+  int shellStatus() const { return exited ? code : 128 + signal; }
+  std::string describe() const;
+  bool operator==(const ExitStatus&) const = default;
+};
+ExitStatus exitedWith(int code);
+ExitStatus killedBy(int signal);
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status);
+
+enum class CursorShape : std::uint8_t { block, underline, barLeft };
+
+// One terminal cell as the emulator shows it.
+struct TerminalCell {
+  char32_t character = U' ';  // an empty cell reads as a blank
+  int width = 1;
+  int code437 = 32;           // the code page 437 code of the glyph, -1 when it has none
+  // PC colour numbers 0-15 (terminal palette index with the ANSI order mapped
+  // back); -1 for the terminal's default colour or a colour outside the 16.
+  int foreground = -1;
+  int background = -1;
+  bool blink = false;
+  bool bold = false;
+  bool reverse = false;
+  bool underline = false;
+  std::string utf8() const;
+};
+
+struct CursorPosition {
+  int row = 0;     // 1-based
+  int column = 0;  // 1-based
+  bool operator==(const CursorPosition&) const = default;
+};
+
+class PtySession {
+ public:
+  explicit PtySession(SessionOptions options = {});
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // --- talking to the child ---
+  void sendKeys(std::string_view bytes);   // typed on the terminal
+  void writeStdin(std::string_view bytes); // standard input is a pipe
+  void closeStdin();
+  void sendSignal(int signal);
+  // The terminal's size changes; the kernel sends SIGWINCH to the foreground group.
+  void resize(int rows, int columns);
+  pid_t pid() const { return childPid_; }
+
+  // --- waiting (output is read while waiting; never a fixed sleep) ---
+  // Reads output until the condition holds; on a timeout the failure carries a
+  // picture of the screen.
+  ::testing::AssertionResult waitFor(const std::function<bool()>& condition,
+                                     std::string_view what, Timeout timeout = defaultTimeout);
+  ::testing::AssertionResult waitForText(int row, int column, std::string_view utf8,
+                                         Timeout timeout = defaultTimeout);
+  ::testing::AssertionResult waitForCursor(int row, int column, Timeout timeout = defaultTimeout);
+  // Reads output for the given time (only for asserting that nothing happens).
+  void pumpFor(Timeout duration);
+  // Until the child ends; then every byte it wrote has been read.
+  std::optional<ExitStatus> waitExit(Timeout timeout = defaultTimeout);
+  // Until the child is stopped by a signal.
+  bool waitStopped(Timeout timeout = defaultTimeout);
+  bool waitContinued(Timeout timeout = defaultTimeout);
+  bool running() const { return !exitStatus_.has_value(); }
+  bool stopped() const { return stopped_; }
+  const std::optional<ExitStatus>& exitStatus() const { return exitStatus_; }
+
+  // --- the screen as the emulator shows it ---
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  TerminalCell cell(int row, int column) const;  // 1-based
+  std::string rowText(int row) const;            // UTF-8 of every cell of the row
+  std::string rowText(int row, int fromColumn, int count) const;
+  std::string rowCodes(int row) const;           // code page 437 codes ('?' where none)
+  std::string screenText() const;                // every row, '\n' after each
+  std::string screenDump() const;                // text, colours and cursor, for failures
+  CursorPosition cursor() const;
+  bool cursorVisible() const { return cursorVisible_; }
+  CursorShape cursorShape() const { return cursorShape_; }
+  bool cursorBlinking() const { return cursorBlink_; }
+  int bellCount() const { return bells_; }
+  // Rows that scrolled off the top of the terminal, oldest first.
+  const std::vector<std::string>& scrollback() const { return scrollback_; }
+  // Lets the emulator interpret bytes of our own (for example, a clear that
+  // another program would have made while the child was stopped).
+  void feedEmulator(std::string_view bytes);
+
+  // --- bytes ---
+  std::size_t bytesReceived() const { return terminalOutput_.size(); }
+  const std::string& terminalOutput() const { return terminalOutput_; }
+  const std::string& stdoutBytes() const { return stdoutBytes_; }  // standard output a pipe
+  // Whether the child ever switched to the alternate screen buffer.
+  bool usedAlternateScreen() const;
+
+  // --- terminal modes of the pty ---
+  const termios& termiosAtStart() const { return termiosAtStart_; }
+  termios currentTermios() const;
+
+ private:
+  void start();
+  void pump(Timeout wait);
+  void readTerminal();
+  void readStdoutPipe();
+  void readStatusPipe();
+  void feed(const char* bytes, std::size_t length);
+  void applyStatus(int waitStatus);
+
+  struct Callbacks;  // the emulator's callbacks, in the .cpp
+  friend struct Callbacks;
+
+  SessionOptions options_;
+  int rows_;
+  int columns_;
+  int master_ = -1;
+  int slave_ = -1;
+  int statusPipe_ = -1;  // the supervisor's reports: the child's pid, then wait statuses
+  int stdinPipe_ = -1;
+  int stdoutPipe_ = -1;
+  pid_t supervisorPid_ = -1;
+  pid_t childPid_ = -1;
+  std::string statusBuffer_;
+  std::optional<ExitStatus> exitStatus_;
+  bool stopped_ = false;
+  int continuedCount_ = 0;
+  termios termiosAtStart_{};
+
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool cursorVisible_ = true;
+  bool cursorBlink_ = true;
+  CursorShape cursorShape_ = CursorShape::block;
+  int bells_ = 0;
+  std::vector<std::string> scrollback_;
+  std::string terminalOutput_;
+  std::string stdoutBytes_;
+};
+
+// Terminal modes: empty when equal, else a list of the differing fields.
+std::string termiosDifference(const termios& expected, const termios& actual);
+// Whether the modes are the raw ones the program runs in (no echo, no line mode, no signals).
+bool isRawMode(const termios& modes);
+
+// The executable under test and the build's own catalogue folder.
+std::string programUnderTest();
+std::string bundledCatalogueFolder();
+
+}  // namespace trelkova::e2e
