@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "app/regulator_records.hpp"
+#include "regcat/replace_file.hpp"
+#include "regcat/tool_failure.hpp"
+#include "tools/regcat_fixture.hpp"
+
+namespace trelkova::testing {
+namespace {
+
+constexpr std::string_view fixedHeader = "name,output_voltage,max_current,max_input_voltage,min_input_voltage\n";
+constexpr std::string_view adjustableHeader =
+    "name,max_output_voltage,min_output_voltage,max_current,max_input_voltage\n";
+
+struct BundledCatalogue {
+  std::string kind;
+  std::string source;
+  std::string dataFile;
+  std::size_t size;
+};
+
+const BundledCatalogue bundled[] = {
+    {"fixed", "fixed.csv", "FXDICREG.DAT", 25 * 20},
+    {"adjustable", "adjustable.csv", "VARICREG.DAT", 5 * 28},
+};
+
+TEST(RegcatBuild, BundledCatalogueRoundTripsThroughTheDataFile) {
+  for (const BundledCatalogue& c : bundled) {
+    SCOPED_TRACE(c.source);
+    ScratchFolder folder;
+    const RegcatResult built = runInProcess({"build", c.kind, sourceFile(c.source), folder / c.dataFile});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.err, "");  // the bundled files have exactly the records the program shows
+    EXPECT_EQ(readFile(folder / c.dataFile).size(), c.size);
+    const RegcatResult dumped = runInProcess({"dump", folder / c.dataFile});
+    ASSERT_EQ(dumped.status, 0) << dumped.err;
+    EXPECT_EQ(dumped.out, readFile(sourceFile(c.source)));
+    EXPECT_EQ(dumped.err, "");
+  }
+}
+
+TEST(RegcatBuild, TheBuildTreeHoldsTheBundledCatalogue) {
+  for (const BundledCatalogue& c : bundled) {
+    SCOPED_TRACE(c.dataFile);
+    ASSERT_EQ(readFile(bundledDataFile(c.dataFile)).size(), c.size);
+    const RegcatResult dumped = runInProcess({"dump", bundledDataFile(c.dataFile)});
+    EXPECT_EQ(dumped.out, readFile(sourceFile(c.source)));
+  }
+}
+
+TEST(RegcatBuild, FixedRecordHasItsExactBytes) {
+  ScratchFolder folder;
+  writeFile(folder / "fixed.csv", std::string(fixedHeader) + "7805,5,1.5,35,7\n7905,-5,1.5,-35,-7\n");
+  ASSERT_EQ(runInProcess({"build", "fixed", folder / "fixed.csv", folder / "FXDICREG.DAT"}).status, 0);
+  const std::vector<std::uint8_t> expected = {
+      // 7805: name, 5, 1.5 (0x3FC00000), 35, 7, unused tail
+      '7', '8', '0', '5', ' ', ' ', ' ', 0x05, 0x00, 0x00, 0x00, 0xC0, 0x3F, 0x23, 0x00, 0x07, 0x00, 0, 0, 0,
+      // 7905: -5, 1.5, -35, -7 in two's complement
+      '7', '9', '0', '5', ' ', ' ', ' ', 0xFB, 0xFF, 0x00, 0x00, 0xC0, 0x3F, 0xDD, 0xFF, 0xF9, 0xFF, 0, 0, 0};
+  EXPECT_EQ(bytesOf(readFile(folder / "FXDICREG.DAT")), expected);
+}
+
+TEST(RegcatBuild, AdjustableRecordHasItsExactBytes) {
+  ScratchFolder folder;
+  writeFile(folder / "adjustable.csv", std::string(adjustableHeader) + "LM317L,37,1.25,0.1,40\n");
+  ASSERT_EQ(runInProcess({"build", "adjustable", folder / "adjustable.csv", folder / "VARICREG.DAT"}).status, 0);
+  const std::vector<std::uint8_t> expected = {'L',  'M',  '3',  '1',  '7', 'L', ' ', ' ', ' ',  // name filled to 9
+                                              0x00, 0x00, 0x14, 0x42,                           // 37
+                                              0x00, 0x00, 0xA0, 0x3F,                           // 1.25
+                                              0xCD, 0xCC, 0xCC, 0x3D,                           // 0.1 as a single
+                                              0x28, 0x00,                                       // 40
+                                              0,    0,    0,    0,    0};
+  EXPECT_EQ(bytesOf(readFile(folder / "VARICREG.DAT")), expected);
+}
+
+TEST(RegcatBuild, TheProgramReadsWhatTheBuildWrote) {
+  const std::string bytes = readFile(bundledDataFile("FXDICREG.DAT"));
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  // Page 14 of the bundled catalogue: the first negative regulator.
+  const FixedRegulatorRecord r = decodeFixedRecord(std::span<const std::uint8_t, 17>(data + 13 * 20, 17));
+  EXPECT_EQ(std::string(r.deviceName.begin(), r.deviceName.end()), "7905   ");
+  EXPECT_EQ(r.outputVoltage, -5);
+  EXPECT_EQ(r.maxCurrent, 1.5f);
+  EXPECT_EQ(r.maxInputVoltage, -35);
+  EXPECT_EQ(r.minInputVoltage, -7);
+}
+
+TEST(RegcatBuild, NamesAreCountedInCodePage437) {
+  ScratchFolder folder;
+  // Seven code page 437 characters, eight UTF-8 bytes: µ is code 230.
+  writeFile(folder / "fixed.csv", std::string(fixedHeader) +
+                                      "\xC2\xB5"
+                                      "A78L05,5,0.1,30,7\n");
+  ASSERT_EQ(runInProcess({"build", "fixed", folder / "fixed.csv", folder / "FXDICREG.DAT"}).status, 0);
+  const std::string bytes = readFile(folder / "FXDICREG.DAT");
+  EXPECT_EQ(bytes.substr(0, 7),
+            "\xE6"
+            "A78L05");
+}
+
+struct DataFault {
+  const char* what;
+  std::string csv;  // the whole CSV file
+  std::string message;
+};
+
+std::string fixedRecords(std::string_view lines) { return std::string(fixedHeader) + std::string(lines); }
+
+TEST(RegcatBuild, EachFaultStopsTheBuildNamingFileLineAndField) {
+  const DataFault faults[] = {
+      {"name too long", fixedRecords("LM2940-5,5,1,26,6\n"),
+       "in.csv:2: field name: \"LM2940-5\" has 8 characters; at most 7 fit"},
+      {"character outside code page 437", fixedRecords("7805\xE2\x82\xAC,5,1.5,35,7\n"),
+       "in.csv:2: field name: character U+20AC has no code in code page 437"},
+      {"control character", fixedRecords("78\t05,5,1.5,35,7\n"),
+       "in.csv:2: field name: character U+0009 has no code in code page 437"},
+      {"bad UTF-8",
+       fixedRecords("78\xFF"
+                    "05,5,1.5,35,7\n"),
+       "in.csv:2: field name: is not valid UTF-8"},
+      {"overlong UTF-8",
+       fixedRecords("\xC0\xB7"
+                    "805,5,1.5,35,7\n"),
+       "in.csv:2: field name: is not valid UTF-8"},
+      {"empty name", fixedRecords(",5,1.5,35,7\n"), "in.csv:2: field name: is empty"},
+      {"trailing blank", fixedRecords("7805 ,5,1.5,35,7\n"),
+       "in.csv:2: field name: \"7805 \" ends in a blank; the blank fill is added by the build"},
+      {"integer above 16 bits", fixedRecords("7805,32768,1.5,35,7\n"),
+       "in.csv:2: field output_voltage: \"32768\" is outside the 16-bit range -32768 to 32767"},
+      {"integer below 16 bits", fixedRecords("7805,5,1.5,35,-32769\n"),
+       "in.csv:2: field min_input_voltage: \"-32769\" is outside the 16-bit range -32768 to 32767"},
+      {"integer beyond 64 bits", fixedRecords("7805,5,1.5,99999999999999999999,7\n"),
+       "in.csv:2: field max_input_voltage: \"99999999999999999999\" is outside the 16-bit range -32768 to 32767"},
+      {"fraction in whole volts", fixedRecords("7805,5.0,1.5,35,7\n"),
+       "in.csv:2: field output_voltage: \"5.0\" is not a whole number"},
+      {"non-numeric integer", fixedRecords("7805,five,1.5,35,7\n"),
+       "in.csv:2: field output_voltage: \"five\" is not a whole number"},
+      {"blank before a number", fixedRecords("7805, 5,1.5,35,7\n"),
+       "in.csv:2: field output_voltage: \" 5\" is not a whole number"},
+      {"empty integer", fixedRecords("7805,5,1.5,,7\n"),
+       "in.csv:2: field max_input_voltage: is empty; a whole number is needed"},
+      {"non-numeric single", fixedRecords("7805,5,1.5A,35,7\n"),
+       "in.csv:2: field max_current: \"1.5A\" is not a number"},
+      {"NaN", fixedRecords("7805,5,nan,35,7\n"), "in.csv:2: field max_current: \"nan\" is not a finite number"},
+      {"infinity", fixedRecords("7805,5,-inf,35,7\n"), "in.csv:2: field max_current: \"-inf\" is not a finite number"},
+      {"single overflow", fixedRecords("7805,5,1e39,35,7\n"),
+       "in.csv:2: field max_current: \"1e39\" is too large for a single (at most 3.4028235e+38)"},
+      {"beyond a double", fixedRecords("7805,5,1e400,35,7\n"),
+       "in.csv:2: field max_current: \"1e400\" is too large for a single (at most 3.4028235e+38)"},
+      {"single underflow", fixedRecords("7805,5,1e-50,35,7\n"),
+       "in.csv:2: field max_current: \"1e-50\" is too small for a single (it would be stored as 0)"},
+      {"missing field", fixedRecords("7805,5,1.5,35\n"), "in.csv:2: field min_input_voltage: missing"},
+      {"only a name", fixedRecords("7805\n"), "in.csv:2: field output_voltage: missing"},
+      {"extra field", fixedRecords("7805,5,1.5,35,7,0\n"), "in.csv:2: extra field after min_input_voltage"},
+      {"fault on a later line", fixedRecords("7805,5,1.5,35,7\n7806,6,1.5,35,8\r\n7808,8,1.5,35\n"),
+       "in.csv:4: field min_input_voltage: missing"},
+      {"empty line", fixedRecords("7805,5,1.5,35,7\n\n7806,6,1.5,35,8\n"), "in.csv:3: empty line"},
+      {"unclosed quote", fixedRecords("\"7805,5,1.5,35,7\n"), "in.csv:2: a quoted field has no closing quote"},
+      {"stray quote", fixedRecords("78\"05,5,1.5,35,7\n"), "in.csv:2: a quote inside an unquoted field"},
+      {"no records", std::string(fixedHeader), "in.csv:1: no records after the header"},
+      {"empty file", "",
+       "in.csv:1: the header must read \"" + std::string(fixedHeader.substr(0, fixedHeader.size() - 1)) + "\""},
+      {"other kind's header", std::string(adjustableHeader) + "LM317,37,1.25,1.5,40\n",
+       "in.csv:1: the header must read \"" + std::string(fixedHeader.substr(0, fixedHeader.size() - 1)) +
+           "\"; this is the header of the adjustable catalogue"},
+  };
+  for (const DataFault& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    ScratchFolder folder;
+    writeFile(folder / "in.csv", fault.csv);
+    const RegcatResult result = runInProcess({"build", "fixed", folder / "in.csv", folder / "OUT.DAT"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "regcat: " + (folder / "") + fault.message + "\n");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.csv"});  // nothing written, nothing left behind
+  }
+}
+
+TEST(RegcatBuild, AdjustableFieldsAreCheckedByTheirOwnTypes) {
+  const std::pair<std::string, std::string> faults[] = {
+      {"LM317-HV-X,37,1.25,1.5,40", "field name: \"LM317-HV-X\" has 10 characters; at most 9 fit"},
+      {"LM317,37,1.25,1.5,40.5", "field max_input_voltage: \"40.5\" is not a whole number"},
+      {"LM317,3.5e38,1.25,1.5,40",
+       "field max_output_voltage: \"3.5e38\" is too large for a single (at most 3.4028235e+38)"},
+      {"LM317,37,inf,1.5,40", "field min_output_voltage: \"inf\" is not a finite number"},
+  };
+  for (const auto& [line, message] : faults) {
+    SCOPED_TRACE(line);
+    ScratchFolder folder;
+    writeFile(folder / "adjustable.csv", std::string(adjustableHeader) + line + "\n");
+    const RegcatResult result =
+        runInProcess({"build", "adjustable", folder / "adjustable.csv", folder / "VARICREG.DAT"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "regcat: " + (folder / "adjustable.csv") + ":2: " + message + "\n");
+  }
+}
+
+TEST(RegcatBuild, AFailedBuildLeavesTheOldFileAsItWas) {
+  ScratchFolder folder;
+  writeFile(folder / "FXDICREG.DAT", "old catalogue");
+  writeFile(folder / "fixed.csv", fixedRecords("7805,5,1.5,35,7\n7806,6,1.5,35,eight\n"));
+  EXPECT_EQ(runInProcess({"build", "fixed", folder / "fixed.csv", folder / "FXDICREG.DAT"}).status, 1);
+  EXPECT_EQ(readFile(folder / "FXDICREG.DAT"), "old catalogue");
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"FXDICREG.DAT", "fixed.csv"}));
+}
+
+TEST(RegcatBuild, ASuccessfulBuildReplacesTheOldFileWhole) {
+  ScratchFolder folder;
+  writeFile(folder / "FXDICREG.DAT", std::string(1000, 'x'));
+  writeFile(folder / "fixed.csv", fixedRecords("7805,5,1.5,35,7\n"));
+  const RegcatResult result = runInProcess({"build", "fixed", folder / "fixed.csv", folder / "FXDICREG.DAT"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err,
+            "regcat: note: 1 record; the program shows 25 pages of the fixed catalogue, pages 2 to 25 as zeros\n");
+  EXPECT_EQ(readFile(folder / "FXDICREG.DAT").size(), 20u);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"FXDICREG.DAT", "fixed.csv"}));
+}
+
+TEST(RegcatBuild, MoreRecordsThanPagesAreBuiltWithANote) {
+  ScratchFolder folder;
+  std::string lines;
+  for (int i = 0; i < 6; ++i) lines += "LM317,37,1.25,1.5,40\n";
+  writeFile(folder / "adjustable.csv", std::string(adjustableHeader) + lines);
+  const RegcatResult result = runInProcess({"build", "adjustable", folder / "adjustable.csv", folder / "V.DAT"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "regcat: note: 6 records; the program shows only the first 5\n");
+  EXPECT_EQ(readFile(folder / "V.DAT").size(), 6u * 28);
+}
+
+// Write calls that stand in for a disk that fills up part-way, or takes a few bytes at a time.
+ssize_t writeHalfThenFail(int fd, const void* data, std::size_t size) {
+  static bool halfWritten = false;
+  if (halfWritten) {
+    halfWritten = false;
+    errno = ENOSPC;
+    return -1;
+  }
+  halfWritten = true;
+  return ::write(fd, data, size / 2);
+}
+
+ssize_t writeThreeBytes(int fd, const void* data, std::size_t size) {
+  return ::write(fd, data, std::min<std::size_t>(size, 3));
+}
+
+TEST(RegcatBuild, AWriteThatFailsPartWayLeavesTheOldFileAndNoTemporary) {
+  ScratchFolder folder;
+  writeFile(folder / "FXDICREG.DAT", "old catalogue");
+  const std::vector<std::uint8_t> bytes(500, 0x41);
+  try {
+    replaceFileContents(folder / "FXDICREG.DAT", bytes, &writeHalfThenFail);
+    FAIL() << "the failed write went unnoticed";
+  } catch (const ToolFailure& failure) {
+    EXPECT_EQ(failure.exitStatus, 1);
+    EXPECT_EQ(failure.message, "cannot write " + (folder / "FXDICREG.DAT") + ": No space left on device");
+  }
+  EXPECT_EQ(readFile(folder / "FXDICREG.DAT"), "old catalogue");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"FXDICREG.DAT"});
+}
+
+TEST(RegcatBuild, ShortWritesAreCarriedOnToTheEnd) {
+  ScratchFolder folder;
+  std::vector<std::uint8_t> bytes(140);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  replaceFileContents(folder / "VARICREG.DAT", bytes, &writeThreeBytes);
+  EXPECT_EQ(bytesOf(readFile(folder / "VARICREG.DAT")), bytes);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"VARICREG.DAT"});
+}
+
+TEST(RegcatBuild, FilesThatCannotBeReadOrWrittenAreFaults) {
+  ScratchFolder folder;
+  writeFile(folder / "fixed.csv", fixedRecords("7805,5,1.5,35,7\n"));
+  const RegcatResult unreadable = runInProcess({"build", "fixed", folder / "none.csv", folder / "OUT.DAT"});
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_EQ(unreadable.err, "regcat: cannot read " + (folder / "none.csv") + ": No such file or directory\n");
+  const RegcatResult unwritable = runInProcess({"build", "fixed", folder / "fixed.csv", folder / "no/OUT.DAT"});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_EQ(unwritable.err, "regcat: cannot write " + (folder / "no/OUT.DAT") + ": No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace trelkova::testing

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "tools/regcat_fixture.hpp"
+
+namespace trelkova::testing {
+namespace {
+
+TEST(RegcatCommandLine, HelpGoesToStandardOutput) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"find", "--help"}, {"build", "fixed", "--help"}}) {
+    SCOPED_TRACE(words.front());
+    const RegcatResult result = runExecutable(words);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.starts_with("Usage: regcat build fixed|adjustable IN.csv OUT.DAT\n")) << result.out;
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST(RegcatCommandLine, BadUsageEndsWithStatus2) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{}, "no command given"},
+      {{"check"}, "unknown command check"},
+      {{"build"}, "build needs a kind, the CSV file and the data file"},
+      {{"build", "fixed", "in.csv"}, "build needs a kind, the CSV file and the data file"},
+      {{"build", "variable", "in.csv", "OUT.DAT"}, "build: unknown kind variable (fixed or adjustable)"},
+      {{"build", "--force", "fixed", "in.csv", "OUT.DAT"}, "build: unknown option --force"},
+      {{"dump"}, "dump needs one data file"},
+      {{"dump", "--kind", "all", "FXDICREG.DAT"}, "dump: unknown kind all (fixed or adjustable)"},
+      {{"dump", "A.DAT", "--kind"}, "dump: --kind needs a value"},
+      {{"find", "--amps", "1", "--input", "12"}, "find needs --volts"},
+      {{"find", "--volts", "5", "--input", "12"}, "find needs --amps"},
+      {{"find", "--volts", "5", "--amps", "1"}, "find needs --input"},
+      {{"find", "--volts", "five", "--amps", "1", "--input", "12"}, "--volts: \"five\" is not a number"},
+      {{"find", "--volts", "5", "--amps", "nan", "--input", "12"}, "--amps: \"nan\" is not a number"},
+      {{"find", "--volts", "5", "--amps", "-1", "--input", "12"}, "--amps: the current cannot be negative"},
+      {{"find", "--volts", "5", "--volts", "6"}, "find: --volts given twice"},
+      {{"find", "--volts", "5", "--amps", "1", "--input", "12", "--kind", "both"},
+       "find: unknown kind both (fixed, adjustable or all)"},
+      {{"find", "5", "1", "12"}, "find: unexpected 5"},
+  };
+  for (const auto& [words, message] : cases) {
+    SCOPED_TRACE(message);
+    const RegcatResult result = runExecutable(words);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "regcat: " + message + "\nTry 'regcat --help'.\n");
+  }
+}
+
+TEST(RegcatCommandLine, BadDataEndsWithStatus1AndTheRecordsGoToStandardOutput) {
+  ScratchFolder folder;
+  writeFile(folder / "fixed.csv",
+            "name,output_voltage,max_current,max_input_voltage,min_input_voltage\n7805,5,1.5,35\n");
+  const RegcatResult bad = runExecutable({"build", "fixed", folder / "fixed.csv", folder / "FXDICREG.DAT"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "regcat: " + (folder / "fixed.csv") + ":2: field min_input_voltage: missing\n");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"fixed.csv"});
+
+  const RegcatResult dumped = runExecutable({"dump", bundledDataFile("VARICREG.DAT")});
+  EXPECT_EQ(dumped.status, 0);
+  EXPECT_EQ(dumped.out, readFile(sourceFile("adjustable.csv")));
+}
+
+}  // namespace
+}  // namespace trelkova::testing

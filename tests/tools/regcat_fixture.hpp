@@ -1,0 +1,112 @@
+#pragma once
+// Helpers for the catalogue tool's tests: a scratch folder, whole-file reads
+// and writes, and regcat run in-process or as its own executable.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "regcat/regcat_commands.hpp"
+
+namespace trelkova::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "regcat-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
+  const std::filesystem::path& path() const { return path_; }
+
+  // The names in the folder, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) found.push_back(entry.path().filename());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void writeFile(const std::string& path, std::string_view content) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read " + path);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+inline std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+struct RegcatResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+inline RegcatResult runInProcess(const std::vector<std::string>& words) {
+  std::ostringstream out, err;
+  const int status = runRegcat(words, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// Runs the built regcat executable with no standard input, collecting its output.
+inline RegcatResult runExecutable(const std::vector<std::string>& words) {
+  ScratchFolder capture;
+  const std::string outPath = capture / "out", errPath = capture / "err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> argvText{REGCAT_EXE};
+  argvText.insert(argvText.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& word : argvText) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, REGCAT_EXE, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " REGCAT_EXE);
+  int wait = 0;
+  ::waitpid(pid, &wait, 0);
+  const int status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+  return {status, readFile(outPath), readFile(errPath)};
+}
+
+inline std::string sourceFile(std::string_view name) {
+  return std::string(TRELKOVA_SOURCE_DIR "/data/") + std::string(name);
+}
+
+inline std::string bundledDataFile(std::string_view name) {
+  return std::string(TRELKOVA_BUILD_DIR "/share/trelkova/drive_c/TRELKOVA/") + std::string(name);
+}
+
+}  // namespace trelkova::testing

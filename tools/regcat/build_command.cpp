@@ -1,0 +1,35 @@
+// regcat build KIND IN.csv OUT.DAT
+#include <ostream>
+
+#include "regcat/catalogue_csv.hpp"
+#include "regcat/catalogue_file.hpp"
+#include "regcat/command_arguments.hpp"
+#include "regcat/regcat_commands.hpp"
+#include "regcat/replace_file.hpp"
+#include "regcat/tool_failure.hpp"
+
+namespace trelkova {
+
+void buildCatalogue(const std::vector<std::string>& words, std::ostream& err) {
+  const CommandArguments arguments = parseArguments("build", words, {});
+  if (arguments.positionals.size() != 3) failUsage("build needs a kind, the CSV file and the data file");
+  const std::optional<CatalogueKind> kind = kindFromName(arguments.positionals[0]);
+  if (!kind) failUsage("build: unknown kind " + arguments.positionals[0] + " (fixed or adjustable)");
+  const std::string& csvPath = arguments.positionals[1];
+  const std::string& datPath = arguments.positionals[2];
+
+  const std::vector<RecordSlot> slots = parseCatalogueCsv(readWholeFile(csvPath), *kind, csvPath);
+  replaceFileContents(datPath, joinSlots(slots));
+
+  const CatalogueLayout& layout = catalogueLayout(*kind);
+  const auto count = static_cast<int>(slots.size());
+  if (count < layout.pages) {
+    err << "regcat: note: " << count << (count == 1 ? " record" : " records") << "; the program shows " << layout.pages
+        << " pages of the " << layout.kindName << " catalogue, pages " << count + 1 << " to " << layout.pages
+        << " as zeros\n";
+  } else if (count > layout.pages) {
+    err << "regcat: note: " << count << " records; the program shows only the first " << layout.pages << "\n";
+  }
+}
+
+}  // namespace trelkova

@@ -1,0 +1,173 @@
+#include "regcat/catalogue_fields.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "platform/cp437.hpp"
+#include "regcat/tool_failure.hpp"
+
+namespace trelkova {
+
+namespace {
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The next code point of a UTF-8 text, or nothing when the bytes are not
+// well-formed UTF-8 (overlong forms and surrogates included).
+std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  int length = 0;
+  char32_t cp = 0;
+  if (lead < 0x80) {
+    ++at;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2, cp = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, cp = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, cp = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (at + length > text.size()) return std::nullopt;
+  for (int i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  at += length;
+  return cp;
+}
+
+std::string codePointName(char32_t cp) {
+  char digits[8];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(cp), 16).ptr;
+  std::string hex(digits, end);
+  for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return "U+" + std::string(hex.size() < 4 ? 4 - hex.size() : 0, '0') + hex;
+}
+
+void encodeName(RecordSlot& slot, const FieldLayout& field, std::string_view text, const CsvPlace& place) {
+  if (text.empty()) failAtPlace(place, field.column, "is empty");
+  if (text.back() == ' ') {
+    failAtPlace(place, field.column, quoted(text) + " ends in a blank; the blank fill is added by the build");
+  }
+  std::string codes;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> cp = nextCodePoint(text, at);
+    if (!cp) failAtPlace(place, field.column, "is not valid UTF-8");
+    const int code = cp437FromUnicode(*cp);
+    if (code < 0) failAtPlace(place, field.column, "character " + codePointName(*cp) + " has no code in code page 437");
+    codes += static_cast<char>(code);
+  }
+  if (static_cast<int>(codes.size()) > field.width) {
+    failAtPlace(place, field.column,
+                quoted(text) + " has " + std::to_string(codes.size()) + " characters; at most " +
+                    std::to_string(field.width) + " fit");
+  }
+  codes.resize(field.width, ' ');
+  for (int i = 0; i < field.width; ++i) slot[field.offset + i] = static_cast<std::uint8_t>(codes[i]);
+}
+
+void encodeInt16(RecordSlot& slot, const FieldLayout& field, std::string_view text, const CsvPlace& place) {
+  if (text.empty()) failAtPlace(place, field.column, "is empty; a whole number is needed");
+  long long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc::invalid_argument || end != text.data() + text.size()) {
+    failAtPlace(place, field.column, quoted(text) + " is not a whole number");
+  }
+  if (ec == std::errc::result_out_of_range || value < std::numeric_limits<std::int16_t>::min() ||
+      value > std::numeric_limits<std::int16_t>::max()) {
+    failAtPlace(place, field.column, quoted(text) + " is outside the 16-bit range -32768 to 32767");
+  }
+  putInt16(slot, field.offset, static_cast<std::int16_t>(value));
+}
+
+// Whether a number outside the range of a single lies below 1 in size; for one
+// outside even a double's range the sign of its exponent tells.
+bool isBelowOne(std::string_view text) {
+  double wide = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), wide).ec == std::errc{}) return std::fabs(wide) < 1;
+  return text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
+}
+
+void encodeSingle(RecordSlot& slot, const FieldLayout& field, std::string_view text, const CsvPlace& place) {
+  if (text.empty()) failAtPlace(place, field.column, "is empty; a number is needed");
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  float value = 0;
+  const auto [end, ec] = std::from_chars(first, last, value);
+  if (ec == std::errc::invalid_argument || end != last) {
+    failAtPlace(place, field.column, quoted(text) + " is not a number");
+  }
+  if (ec == std::errc::result_out_of_range) {
+    failAtPlace(place, field.column,
+                quoted(text) + (isBelowOne(text) ? " is too small for a single (it would be stored as 0)"
+                                                 : " is too large for a single (at most 3.4028235e+38)"));
+  }
+  if (!std::isfinite(value)) failAtPlace(place, field.column, quoted(text) + " is not a finite number");
+  putSingle(slot, field.offset, value);
+}
+
+std::string formatName(const RecordSlot& slot, const FieldLayout& field) {
+  const std::string text = nameAsUtf8(std::span(slot).subspan(field.offset, field.width));
+  if (text.find_first_of(",\"") == std::string::npos) return text;
+  std::string escaped;
+  for (char c : text) escaped += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted(escaped);
+}
+
+std::string formatSingle(float value) {
+  char digits[32];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return std::string(digits, end);
+}
+
+}  // namespace
+
+std::string nameAsUtf8(std::span<const std::uint8_t> name) {
+  std::size_t length = name.size();
+  while (length > 0 && (name[length - 1] == ' ' || name[length - 1] == 0)) --length;
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += cp437ToUtf8(name[i]);
+  return text;
+}
+
+void failAtPlace(const CsvPlace& place, std::string_view column, std::string_view problem) {
+  std::string message = std::string(place.source) + ":" + std::to_string(place.line) + ": ";
+  if (!column.empty()) message += "field " + std::string(column) + ": ";
+  failData(message + std::string(problem));
+}
+
+void encodeField(RecordSlot& slot, const FieldLayout& field, std::string_view text, const CsvPlace& place) {
+  switch (field.type) {
+    case FieldType::name:
+      return encodeName(slot, field, text, place);
+    case FieldType::int16:
+      return encodeInt16(slot, field, text, place);
+    case FieldType::single:
+      return encodeSingle(slot, field, text, place);
+  }
+}
+
+std::string formatField(const RecordSlot& slot, const FieldLayout& field) {
+  switch (field.type) {
+    case FieldType::name:
+      return formatName(slot, field);
+    case FieldType::int16:
+      return std::to_string(int16At(slot, field.offset));
+    case FieldType::single:
+      return formatSingle(singleAt(slot, field.offset));
+  }
+  return {};
+}
+
+}  // namespace trelkova

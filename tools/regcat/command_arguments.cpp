@@ -1,0 +1,60 @@
+#include "regcat/command_arguments.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "regcat/tool_failure.hpp"
+
+namespace trelkova {
+
+std::optional<std::string> CommandArguments::option(std::string_view name) const {
+  const auto found = options.find(name);
+  if (found == options.end()) return std::nullopt;
+  return found->second;
+}
+
+CommandArguments parseArguments(std::string_view command, const std::vector<std::string>& words,
+                                const std::vector<std::string_view>& knownOptions) {
+  CommandArguments parsed;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (optionsEnded || !word.starts_with("--")) {
+      parsed.positionals.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    if (std::find(knownOptions.begin(), knownOptions.end(), name) == knownOptions.end()) {
+      failUsage(std::string(command) + ": unknown option " + name);
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      value = word.substr(equals + 1);
+    } else if (i + 1 < words.size()) {
+      value = words[++i];
+    } else {
+      failUsage(std::string(command) + ": " + name + " needs a value");
+    }
+    if (!parsed.options.emplace(name, value).second) failUsage(std::string(command) + ": " + name + " given twice");
+  }
+  return parsed;
+}
+
+double parseNumberArgument(std::string_view option, std::string_view text) {
+  const std::string_view typed = text;
+  if (text.starts_with('+')) text.remove_prefix(1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+    failUsage(std::string(option) + ": \"" + std::string(typed) + "\" is not a number");
+  }
+  return value;
+}
+
+}  // namespace trelkova

@@ -1,0 +1,22 @@
+#pragma once
+// regcat, the catalogue tool: builds the data files from their CSV sources,
+// dumps them back as CSV and finds the devices that meet a need.
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trelkova {
+
+// Runs regcat with the words after the program name and returns its exit
+// status (0, 1 bad data, 2 bad usage). Results go to out, messages to err.
+int runRegcat(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+
+extern const std::string_view regcatUsage;
+
+// The commands, each given the words after its name; they fail by ToolFailure.
+void buildCatalogue(const std::vector<std::string>& words, std::ostream& err);
+void dumpCatalogue(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+void findRegulators(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+
+}  // namespace trelkova

@@ -1,0 +1,24 @@
+#pragma once
+// How regcat fails: every fault throws a ToolFailure that unwinds to the one
+// place in runRegcat that prints it and turns it into the exit status.
+#include <string>
+
+namespace trelkova {
+
+enum ToolExitStatus : int {
+  exitSuccess = 0,
+  exitBadData = 1,   // bad input data, or a file that cannot be read or written
+  exitBadUsage = 2,  // a command line regcat does not understand
+};
+
+struct ToolFailure {
+  int exitStatus;
+  std::string message;
+};
+
+// Ends the command with exit status 1.
+[[noreturn]] void failData(std::string message);
+// Ends the command with exit status 2.
+[[noreturn]] void failUsage(std::string message);
+
+}  // namespace trelkova
