@@ -214,11 +214,12 @@ void createEmptyFile(HostFiles& host, HostHandle folder, const std::string& name
   switch (condition) {
     case HostCondition::notFound:
       raiseRuntimeError(errFileNotFound);
+    case HostCondition::folderNotFound:
+      raiseRuntimeError(errPathNotFound);
     case HostCondition::noHandle:
     case HostCondition::directoryFull:
       raiseRuntimeError(errTooManyFiles);
     case HostCondition::accessDenied:
-    case HostCondition::folderNotFound:
       raiseRuntimeError(errPathFileAccessError);
     default:
       // The host has not said why.
