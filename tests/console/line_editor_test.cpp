@@ -342,7 +342,8 @@ TEST(LineEditorTest, ABatchThatDoesNotFitIsRefusedWhole) {
     for (int i = 0; i < c.batch; ++i) editor.addPending('b');
     EXPECT_EQ(editor.storePending(), c.stored ? EditSignal::none : EditSignal::bell)
         << c.length << " " << c.position << " " << c.batch;
-    int expectedLength = !c.stored ? c.length : c.insert ? c.length + c.batch : std::max(c.length, c.position + c.batch);
+    int grown = c.insert ? c.length + c.batch : std::max(c.length, c.position + c.batch);
+    int expectedLength = c.stored ? grown : c.length;
     EXPECT_EQ(editor.length(), expectedLength);
     EXPECT_EQ(editor.position(), c.stored ? c.position + c.batch : c.position);
     EXPECT_EQ(editor.takeChange().has_value(), c.stored);
