@@ -8,6 +8,7 @@
 #include "console/keyboard.hpp"
 #include "console/text_screen.hpp"
 #include "files/record_files.hpp"
+#include "runtime/call_place.hpp"
 
 namespace trelkova {
 
