@@ -1,0 +1,87 @@
+#include "platform/posix_host_files.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "files/files_test_support.hpp"
+
+namespace trelkova {
+namespace {
+
+using testing::DriveFolders;
+
+TEST(ProgramDataRootTest, IsShareTrelkovaBesideTheExecutablesFolder) {
+  // This test runs as <build>/bin/files_tests.
+  const std::filesystem::path build = std::filesystem::canonical(TRELKOVA_BUILD_DIR);
+  EXPECT_EQ(programDataRoot(), (build / "share" / "trelkova").string());
+}
+
+TEST(PosixHostFilesTest, DrivesAreLowerCaseFoldersOfTheRoot) {
+  DriveFolders folders;
+  PosixHostFiles host{folders.root().string()};
+  EXPECT_EQ(host.driveFolder('C'), folders.root().string() + "/drive_c");
+  EXPECT_EQ(host.driveFolder('Z'), folders.root().string() + "/drive_z");
+  EXPECT_EQ(host.driveFolder('c'), "");
+  EXPECT_EQ(host.driveFolder('@'), "");
+  EXPECT_TRUE(host.driveExists('C'));
+  EXPECT_FALSE(host.driveExists('D'));
+  EXPECT_EQ(host.openDrive('D').error, ENOENT);
+}
+
+TEST(PosixHostFilesTest, OnlyPlainComponentsAreOpened) {
+  DriveFolders folders;
+  folders.write("drive_c/A/X", "x");
+  PosixHostFiles host{folders.root().string()};
+  const HostResult drive = host.openDrive('C');
+  ASSERT_TRUE(drive.ok());
+  const auto handle = static_cast<HostHandle>(drive.value);
+  for (const std::string& name : {std::string(), std::string("."), std::string(".."), std::string("A/X"),
+                                  std::string("../drive_c"), std::string("A\0X", 3)}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(host.openFolder(handle, name).error, EINVAL);
+    EXPECT_EQ(host.openFile(handle, name, HostAccess::readOnly).error, EINVAL);
+    EXPECT_EQ(host.createFile(handle, name).error, EINVAL);
+  }
+  const HostListing listing = host.listFolder(handle);
+  EXPECT_EQ(listing.error, 0);
+  EXPECT_EQ(listing.names, std::vector<std::string>{"A"});
+  EXPECT_EQ(host.close(handle), 0);
+}
+
+TEST(PosixHostFilesTest, CreatingNeverTruncates) {
+  DriveFolders folders;
+  folders.write("drive_c/X.DAT", "data");
+  PosixHostFiles host{folders.root().string()};
+  const HostResult drive = host.openDrive('C');
+  ASSERT_TRUE(drive.ok());
+  EXPECT_EQ(host.createFile(static_cast<HostHandle>(drive.value), "X.DAT").error, EEXIST);
+  EXPECT_EQ(folders.read("drive_c/X.DAT"), "data");
+  host.close(static_cast<HostHandle>(drive.value));
+}
+
+TEST(PosixHostFilesTest, TellsACharacterDeviceFromAFile) {
+  DriveFolders folders;
+  folders.write("drive_c/X.DAT", "data");
+  PosixHostFiles host{folders.root().string()};
+  const HostResult drive = host.openDrive('C');
+  ASSERT_TRUE(drive.ok());
+  const HostResult file = host.openFile(static_cast<HostHandle>(drive.value), "X.DAT", HostAccess::readOnly);
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(host.isCharacterDevice(static_cast<HostHandle>(file.value)).value, 0);
+  const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(null, 0);
+  EXPECT_EQ(host.isCharacterDevice(null).value, 1);
+  ::close(null);
+  host.close(static_cast<HostHandle>(file.value));
+  host.close(static_cast<HostHandle>(drive.value));
+}
+
+}  // namespace
+}  // namespace trelkova
