@@ -1,0 +1,76 @@
+#pragma once
+// The encoder from the wanted screen to the bytes that make a terminal show it.
+// It keeps its own copy of what the terminal shows and appends to one buffer
+// only what differs; it never touches a file descriptor.
+#include <cstdint>
+#include <string>
+
+#include "console/screen_cells.hpp"
+
+namespace trelkova {
+
+// The terminal's size in cells; the 80 x 25 screen takes its top-left corner
+// and whatever lies outside what fits is not drawn.
+struct TerminalSize {
+  int rows = screenRows;
+  int columns = screenColumns;
+  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+// How code page 437 glyphs are drawn: as UTF-8, or as ASCII stand-ins where
+// the terminal's locale is not UTF-8.
+enum class GlyphSet : std::uint8_t { utf8, ascii };
+
+// Where further glyphs land. After a glyph of ambiguous width (any glyph
+// outside ASCII) or after the last column (the terminal's pending wrap) the
+// column is not known exactly, and past the right margin not even the row.
+struct TerminalCursor {
+  int row = 1;
+  int column = 1;
+  bool rowKnown = false;
+  bool columnKnown = false;
+  int overshoot = 0;  // extra cells that ambiguous glyphs may have taken
+};
+
+// The graphic rendition set on the terminal. -1 is the terminal's default
+// colour; when not known, other renditions (bold, reverse) may be on as well.
+struct TerminalPen {
+  bool known = false;
+  int foreground = -1;
+  int background = -1;
+  bool blink = false;
+};
+
+enum class CursorVisibility : std::uint8_t { unknown, hidden, shown };
+
+// What the renderer knows the terminal shows.
+struct TerminalPicture {
+  // Blanks are kept by their background only: a blank's foreground and blink
+  // are invisible. A cell not known holds unknownCell.
+  CellGrid cells;
+  TerminalCursor cursor;
+  TerminalPen pen;
+  CursorVisibility visibility = CursorVisibility::unknown;
+  int cursorStyle = -1;  // the DECSCUSR style last sent; -1 not known
+  bool fresh = true;     // nothing known at all: the first frame, or after a resize
+
+  TerminalPicture() { forget(); }
+  void forget();
+};
+
+inline constexpr Cell unknownCell{0, 0};
+
+// Appends to out the bytes that turn what picture holds into these cells, with
+// the cursor on (row, column) in the given shape (column 81 shown on 80), and
+// updates picture to match. An unchanged screen appends nothing.
+void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int column,
+                 CursorShape cursor, TerminalSize size, GlyphSet glyphs, std::string& out);
+
+// The bytes that hand the terminal back: attributes reset, the cursor in the
+// terminal's default shape, placed on (row, column) and shown.
+std::string handBackSequence(int row, int column);
+
+// The same for the signal endings, safe also after a frame cut short.
+std::string emergencyHandBackSequence(int row, int column);
+
+}  // namespace trelkova
