@@ -151,8 +151,7 @@ Text editLine(TextScreen& screen, KeySource& source) {
 }
 
 Text keyText(KeyPress key) {
-  bool extended = key.character == 0 || ((key.character == 224 || key.character == 240) && key.scan != 0);
-  if (!extended) return Text(1, static_cast<char>(key.character));
+  if (!isExtendedKey(key)) return Text(1, static_cast<char>(key.character));
   Text text(1, '\0');
   text.push_back(static_cast<char>(key.scan));
   return text;

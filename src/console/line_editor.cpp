@@ -101,10 +101,11 @@ constexpr std::array<EditingEntry, 16> editingTable{{
 constexpr int firstFunctionKeyCode = 32;  // F1
 constexpr int lastFunctionKeyCode = 43;   // F12
 
-// The keys of the separate cursor block deliver one of these with a scan code.
-bool isCursorBlockPrefix(std::uint8_t character) { return character == 224 || character == 240; }
-
 }  // namespace
+
+bool isExtendedKey(KeyPress key) {
+  return key.character == 0 || ((key.character == 224 || key.character == 240) && key.scan != 0);
+}
 
 int extendedKeyCode(std::uint8_t scan) {
   for (const ExtendedKey& key : extendedKeyTable) {
@@ -117,9 +118,7 @@ KeyMeaning keyMeaning(KeyPress key, bool fromConsole) {
   if (fromConsole) {
     // Ctrl-Break is the same as Ctrl-C.
     if (key.character == 0 && key.scan == 0) return KeyMeaning{false, 0, 3};
-    if (key.character == 0 || (isCursorBlockPrefix(key.character) && key.scan != 0)) {
-      return KeyMeaning{false, 0, extendedKeyCode(key.scan)};
-    }
+    if (isExtendedKey(key)) return KeyMeaning{false, 0, extendedKeyCode(key.scan)};
   }
   if (key.character >= 32) return KeyMeaning{true, key.character, 0};
   int code = controlCharacterTable[key.character];

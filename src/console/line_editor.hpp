@@ -26,6 +26,10 @@ struct KeyMeaning {
   friend bool operator==(const KeyMeaning&, const KeyMeaning&) = default;
 };
 
+// A key without a character of its own: character code 0 (Ctrl-Break is
+// (0, 0)), or 224 / 240 with a scan code from the separate cursor block.
+bool isExtendedKey(KeyPress key);
+
 // fromConsole: the key came from the keyboard; false for the bytes of a
 // redirected standard input, which are all character codes.
 KeyMeaning keyMeaning(KeyPress key, bool fromConsole);
