@@ -1,9 +1,12 @@
 // How each failure of the host shows, through a seam that fails on demand.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,12 @@ struct FailureCase {
   const char* diskName;    // the data file's name on the host, nullptr when missing
   int error;               // what opening, reading record 1 and closing raise
 };
+
+const char* callName(HostCall call) {
+  constexpr const char* names[] = {"openDrive", "openFolder", "listFolder", "openFile",   "createFile",
+                                   "close",     "seek",       "read",       "deviceQuery"};
+  return names[static_cast<int>(call)];
+}
 
 const char* const exact = "FXDICREG.DAT";
 const char* const lower = "fxdicreg.dat";
@@ -145,7 +154,8 @@ TEST_F(HostFailuresTest, EachHostFailureRaisesItsError) {
     if (c.diskName != nullptr) tree.write(std::string("drive_c/TRELKOVA/") + c.diskName, data);
     const std::set<std::string> before = tree.contents();
     faulty.failures[c.call] = c.errors;
-    SCOPED_TRACE(std::to_string(static_cast<int>(c.call)) + " errno " + std::strerror(c.errors.back()));
+    SCOPED_TRACE(std::string(callName(c.call)) + ": " + std::strerror(c.errors.back()) +
+                 (c.diskName == missing ? " (file missing)" : ""));
 
     bool opened = false;
     std::array<std::uint8_t, 17> record{};
