@@ -1,0 +1,97 @@
+#include "platform/host_session.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/raw_mode.hpp"
+#include "platform/signals.hpp"
+#include "platform/stdin_keys.hpp"
+#include "platform/stdout_sink.hpp"
+#include "platform/terminal_locale.hpp"
+#include "platform/tty_display.hpp"
+#include "platform/tty_keys.hpp"
+
+namespace trelkova {
+
+struct HostSession::Parts {
+  bool stdinIsConsole = false;
+  bool stdoutIsConsole = false;
+  int ttyFd = -1;
+  TerminalModes modes;
+  TerminalModes stdinModes;  // only when stdin is a terminal but not the controlling one
+  std::unique_ptr<TtyDisplay> tty;
+  HeadlessDisplay headless;
+  std::unique_ptr<KeySource> keys;
+  std::unique_ptr<StdoutSink> stdoutSink;
+  bool handedBack = false;
+};
+
+HostSession::HostSession() : parts_(std::make_unique<Parts>()) {}
+
+HostSession::~HostSession() { release(); }
+
+std::unique_ptr<HostSession> HostSession::start() {
+  std::unique_ptr<HostSession> session(new HostSession);
+  Parts& p = *session->parts_;
+  p.stdinIsConsole = ::isatty(STDIN_FILENO) == 1;
+  p.stdoutIsConsole = ::isatty(STDOUT_FILENO) == 1;
+
+  installSignalHandling();
+  const StartupFailure cannotStart{"Error during run-time initialization"};
+  p.ttyFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (p.ttyFd >= 0) {
+    if (!enterRawMode(p.ttyFd, p.modes)) throw cannotStart;
+    p.tty = std::make_unique<TtyDisplay>(p.ttyFd, glyphSetOfLocale());
+  } else if (p.stdinIsConsole) {
+    // Keys from a terminal that is not the controlling one still need raw mode.
+    if (!enterRawMode(STDIN_FILENO, p.stdinModes)) throw cannotStart;
+  }
+
+  TtyDisplay* tty = p.tty.get();
+  auto onTerminalEvents = [tty] {
+    if (tty) tty->serviceTerminalEvents();
+  };
+  if (p.stdinIsConsole) {
+    p.keys = std::make_unique<TtyKeys>(STDIN_FILENO, onTerminalEvents);
+  } else {
+    p.keys = std::make_unique<StdinKeys>(STDIN_FILENO, onTerminalEvents);
+  }
+  if (!p.stdoutIsConsole) p.stdoutSink = std::make_unique<StdoutSink>(STDOUT_FILENO);
+  return session;
+}
+
+Display* HostSession::display() {
+  if (parts_->tty) return parts_->tty.get();
+  return &parts_->headless;
+}
+
+KeySource& HostSession::keys() { return *parts_->keys; }
+
+ByteSink* HostSession::redirectedStdout() { return parts_->stdoutSink.get(); }
+
+bool HostSession::stdinIsConsole() const { return parts_->stdinIsConsole; }
+
+bool HostSession::stdoutIsConsole() const { return parts_->stdoutIsConsole; }
+
+void HostSession::handBack(const CellGrid& cells, int row, int column) {
+  if (parts_->handedBack) return;
+  if (parts_->tty) parts_->tty->handBack(cells, row, column);
+  release();
+}
+
+void HostSession::release() {
+  Parts& p = *parts_;
+  if (p.handedBack) return;
+  p.handedBack = true;
+  if (p.tty) p.tty->handBack();
+  if (p.stdoutSink) p.stdoutSink->flush();
+  leaveRawMode(p.modes);
+  leaveRawMode(p.stdinModes);
+  resetSignalHandling();
+  if (p.ttyFd >= 0) {
+    ::close(p.ttyFd);
+    p.ttyFd = -1;
+  }
+}
+
+}  // namespace trelkova

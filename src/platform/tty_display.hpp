@@ -1,0 +1,53 @@
+#pragma once
+// The text screen shown on a terminal, and the display of a run without one.
+#include <string>
+
+#include "console/display.hpp"
+#include "platform/terminal_renderer.hpp"
+
+namespace trelkova {
+
+class TtyDisplay final : public Display {
+ public:
+  TtyDisplay(int fd, GlyphSet glyphs);
+
+  // Sends what differs from what the terminal shows, in one write.
+  void present(const CellGrid& cells, int row, int column, CursorShape cursor) override;
+  void bell() override;
+
+  // After a resize or a return from a stop: the last screen repainted whole.
+  void serviceTerminalEvents();
+
+  // The final screen with the cursor hidden, then the terminal's attributes
+  // and cursor back, shown at (row, column). Later presents send nothing.
+  void handBack(const CellGrid& cells, int row, int column);
+  // The same with the last screen presented; nothing when none was.
+  void handBack();
+
+ private:
+  // A terminal that is gone under a write ends the run as its hangup does.
+  void send(const std::string& bytes);
+  bool takeTerminalEvents();
+  void remember(const CellGrid& cells, int row, int column, CursorShape cursor);
+
+  int fd_;
+  GlyphSet glyphs_;
+  TerminalSize size_;
+  TerminalPicture picture_;
+  std::string buffer_;
+
+  bool presented_ = false;
+  bool handedBack_ = false;
+  CellGrid lastCells_{};
+  int lastRow_ = 1;
+  int lastColumn_ = 1;
+  CursorShape lastCursor_ = CursorShape::hidden;
+};
+
+// No controlling terminal: the screen lives in memory only.
+struct HeadlessDisplay final : Display {
+  void present(const CellGrid&, int, int, CursorShape) override {}
+  void bell() override {}
+};
+
+}  // namespace trelkova
