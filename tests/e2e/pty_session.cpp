@@ -627,6 +627,21 @@ std::string PtySession::screenDump() const {
   return out.str();
 }
 
+bool PtySession::attributesReset() const {
+  VTermState* state = vterm_obtain_state(vterm_);
+  VTermValue value{};
+  for (VTermAttr attr : {VTERM_ATTR_BOLD, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE, VTERM_ATTR_ITALIC}) {
+    vterm_state_get_penattr(state, attr, &value);
+    if (value.boolean) return false;
+  }
+  vterm_state_get_penattr(state, VTERM_ATTR_UNDERLINE, &value);
+  if (value.number != 0) return false;
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
+  if (!VTERM_COLOR_IS_DEFAULT_FG(&value.color)) return false;
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
+  return VTERM_COLOR_IS_DEFAULT_BG(&value.color);
+}
+
 bool PtySession::usedAlternateScreen() const {
   for (std::string_view mode : {"\x1b[?1049h", "\x1b[?1047h", "\x1b[?47h"}) {
     if (terminalOutput_.find(mode) != std::string::npos) return true;

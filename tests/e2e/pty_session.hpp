@@ -147,6 +147,8 @@ class PtySession {
   CursorShape cursorShape() const { return cursorShape_; }
   bool cursorBlinking() const { return cursorBlink_; }
   int bellCount() const { return bells_; }
+  // Whether the emulator's current attributes are its defaults (SGR 0).
+  bool attributesReset() const;
   // Rows that scrolled off the top of the terminal, oldest first.
   const std::vector<std::string>& scrollback() const { return scrollback_; }
   // Lets the emulator interpret bytes of our own (for example, a clear that

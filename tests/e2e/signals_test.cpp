@@ -1,0 +1,122 @@
+// Signals from outside: each ending signal in every kind of screen, a stop and
+// a continue under job control, a resize while a page is shown, and standard
+// output a closed pipe.
+#include <csignal>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "e2e/program_steps.hpp"
+
+namespace trelkova::e2e {
+namespace {
+
+struct Place {
+  const char* name;
+  std::function<::testing::AssertionResult(PtySession&)> reach;
+};
+
+const Place places[] = {
+    {"the title prompt", [](PtySession& s) { return waitForTitle(s); }},
+    {"the menu", [](PtySession& s) { return passTitle(s); }},
+    {"a browser",
+     [](PtySession& s) {
+       if (auto menu = passTitle(s); !menu) return menu;
+       s.sendKeys("1\rn");
+       return waitForFixedPage(s, 2, sampleFixedCatalogue()[1]);
+     }},
+};
+
+TEST(Signals, EachEndingSignalRestoresTheTerminalWhereverItArrives) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    for (const auto& place : places) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + " at " + place.name);
+      DataTree tree = DataTree::withDataFiles(sampleDataFiles());
+      TreeContents atStart = tree.snapshot();
+      PtySession s(programIn(tree));
+      ASSERT_TRUE(place.reach(s));
+      s.sendSignal(signal);
+      EXPECT_EQ(s.waitExit(), exitedWith(128 + signal));
+      EXPECT_TRUE(terminalHandedBack(s));
+      EXPECT_EQ(tree.snapshot(), atStart);
+    }
+  }
+}
+
+TEST(Signals, AStopRestoresTheTerminalAndContinuingRepaintsTheScreenExactly) {
+  DataTree tree = DataTree::withDataFiles(sampleDataFiles());
+  PtySession s(programIn(tree));
+  ASSERT_TRUE(waitForTitle(s));
+  s.sendKeys("abc");
+  ExpectedScreen screen = titleScreen();
+  screen.put(25, 55, "abc", brightWhite, blue);
+  ASSERT_TRUE(waitForScreen(s, screen, CursorPosition{25, 58}, "the echo"));
+
+  s.sendSignal(SIGTSTP);
+  ASSERT_TRUE(s.waitStopped());
+  EXPECT_EQ(termiosDifference(s.termiosAtStart(), s.currentTermios()), "") << "modes restored while stopped";
+  EXPECT_TRUE(s.cursorVisible());
+  // Meanwhile the shell uses the terminal.
+  s.feedEmulator("\x1b[0m\x1b[2J\x1b[H$ jobs\r\n[1]+  Stopped\r\n$ fg\r\n");
+
+  s.sendSignal(SIGCONT);
+  ASSERT_TRUE(s.waitContinued());
+  ASSERT_TRUE(waitForScreen(s, screen, CursorPosition{25, 58}, "the screen repainted after continuing"));
+  EXPECT_TRUE(isRawMode(s.currentTermios())) << "raw mode again";
+  s.sendKeys("d");
+  screen.put(25, 58, "d", brightWhite, blue);
+  ASSERT_TRUE(waitForScreen(s, screen, CursorPosition{25, 59}, "typing goes on"));
+
+  s.sendKeys("\r1\r");
+  ASSERT_TRUE(waitForFixedPage(s, 1, sampleFixedCatalogue()[0]));
+  s.sendSignal(SIGTSTP);
+  ASSERT_TRUE(s.waitStopped());
+  EXPECT_EQ(termiosDifference(s.termiosAtStart(), s.currentTermios()), "");
+  s.feedEmulator("\x1b[0m\x1b[2J\x1b[H$ fg\r\n");
+  s.sendSignal(SIGCONT);
+  ASSERT_TRUE(s.waitContinued());
+  ASSERT_TRUE(waitForFixedPage(s, 1, sampleFixedCatalogue()[0]));
+  s.sendKeys("q");
+  ASSERT_TRUE(waitForMenu(s));
+  s.sendKeys("3\r");
+  EXPECT_EQ(s.waitExit(), exitedWith(0));
+  EXPECT_TRUE(terminalHandedBack(s));
+}
+
+TEST(Signals, AResizeWhileAPageIsShownRepaintsItAndLosesNothing) {
+  DataTree tree = DataTree::withDataFiles(sampleDataFiles());
+  auto fixed = sampleFixedCatalogue();
+  PtySession s(programIn(tree));
+  ASSERT_TRUE(passTitle(s));
+  s.sendKeys("1\rnn");
+  ASSERT_TRUE(waitForFixedPage(s, 3, fixed[2]));
+  s.resize(20, 70);
+  ASSERT_TRUE(waitForScreen(s, fixedPage(3, fixed[2]), std::nullopt, "the part of the page that fits"));
+  s.resize(25, 80);
+  ASSERT_TRUE(waitForFixedPage(s, 3, fixed[2]));
+  s.sendKeys("n");
+  ASSERT_TRUE(waitForFixedPage(s, 4, fixed[3]));
+  s.sendKeys("q");
+  ASSERT_TRUE(waitForMenu(s));
+  s.sendKeys("3\r");
+  EXPECT_EQ(s.waitExit(), exitedWith(0));
+  EXPECT_TRUE(terminalHandedBack(s));
+}
+
+TEST(Signals, StandardOutputAClosedPipeDropsTheTextAndTheRunGoesOn) {
+  DataTree tree = DataTree::withDataFiles(sampleDataFiles());
+  SessionOptions options = programIn(tree);
+  options.standardOutput = StreamTarget{StreamTarget::closedPipe, {}};
+  PtySession s(options);
+  ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{25, 55}; },
+                        "the title prompt"));
+  s.sendKeys(keys::enter);
+  ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
+                        "the menu prompt"));
+  s.sendKeys("3\r");
+  EXPECT_EQ(s.waitExit(), exitedWith(0));
+  EXPECT_TRUE(terminalHandedBack(s));
+}
+
+}  // namespace
+}  // namespace trelkova::e2e
