@@ -45,32 +45,6 @@ ExtendedFloat extendedFromDouble(double value) {
                        static_cast<std::uint16_t>(field + 15360), negative};
 }
 
-ExtendedFloat multiply(const ExtendedFloat& a, const ExtendedFloat& b) {
-  const bool negative = a.negative != b.negative;
-  if (a.isZero() || b.isZero()) return ExtendedFloat{0, 0, negative};
-  UInt128 product = static_cast<UInt128>(a.significand) * b.significand;
-  int exponent = a.exponent + b.exponent - ExtendedFloat::exponentBias;
-  if ((product >> 127) != 0) {
-    ++exponent;
-  } else {
-    product <<= 1;  // both leading bits set: the product has 127 or 128 bits
-  }
-  std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
-  const std::uint64_t low = static_cast<std::uint64_t>(product);
-  if (low > topBit || (low == topBit && (high & 1) != 0)) {
-    if (++high == 0) {
-      high = topBit;
-      ++exponent;
-    }
-  }
-  return ExtendedFloat{high, static_cast<std::uint16_t>(exponent), negative};
-}
-
-bool magnitudeLess(const ExtendedFloat& a, const ExtendedFloat& b) {
-  if (a.exponent != b.exponent) return a.exponent < b.exponent;
-  return a.significand < b.significand;
-}
-
 double extendedToDouble(const ExtendedFloat& value) {
   const std::uint64_t sign = value.negative ? topBit : 0;
   if (value.isZero()) return doubleOf(sign);

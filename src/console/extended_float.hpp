@@ -32,11 +32,35 @@ ExtendedFloat extendedFromInteger(std::uint64_t value);
 // through here after its exact widening to double.
 ExtendedFloat extendedFromDouble(double value);
 
-// The product rounded to nearest, ties to even.
-ExtendedFloat multiply(const ExtendedFloat& a, const ExtendedFloat& b);
+// The product rounded to nearest, ties to even. Inline: the conversions
+// chain up to four of them and keep the value in registers.
+inline ExtendedFloat multiply(const ExtendedFloat& a, const ExtendedFloat& b) {
+  constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
+  const bool negative = a.negative != b.negative;
+  if (a.isZero() || b.isZero()) return ExtendedFloat{0, 0, negative};
+  UInt128 product = static_cast<UInt128>(a.significand) * b.significand;
+  int exponent = a.exponent + b.exponent - ExtendedFloat::exponentBias;
+  if ((product >> 127) != 0) {
+    ++exponent;
+  } else {
+    product <<= 1;  // both leading bits set: the product has 127 or 128 bits
+  }
+  std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+  const std::uint64_t low = static_cast<std::uint64_t>(product);
+  if (low > topBit || (low == topBit && (high & 1) != 0)) {
+    if (++high == 0) {
+      high = topBit;
+      ++exponent;
+    }
+  }
+  return ExtendedFloat{high, static_cast<std::uint16_t>(exponent), negative};
+}
 
 // Ordering of magnitudes (signs ignored).
-bool magnitudeLess(const ExtendedFloat& a, const ExtendedFloat& b);
+inline bool magnitudeLess(const ExtendedFloat& a, const ExtendedFloat& b) {
+  if (a.exponent != b.exponent) return a.exponent < b.exponent;
+  return a.significand < b.significand;
+}
 
 // Rounded once to nearest double, ties to even, into the subnormal range
 // and to infinity when the magnitude is at least 2^1024 - 2^970.

@@ -93,10 +93,16 @@ SingleDigits generateDigits(const ScaledSingle& scaled) {
   UInt128 fraction = (static_cast<UInt128>(scaled.y.significand) << shift) + roundingBias;
   SingleDigits result;
   result.k = scaled.k;
-  for (auto& digit : result.digits) {
-    fraction *= 10;
-    digit = static_cast<std::uint8_t>(fraction >> 72);
+  // Sixteen steps of "times ten, take the whole part", eight at a time: the
+  // whole part of F * 10^8 is the next eight digits (F * 10^8 < 2^99).
+  for (int block = 0; block < 16; block += 8) {
+    fraction *= 100000000;
+    auto eight = static_cast<std::uint32_t>(fraction >> 72);
     fraction &= fractionMask;
+    for (int i = block + 7; i >= block; --i) {
+      result.digits[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(eight % 10);
+      eight /= 10;
+    }
   }
   int n = static_cast<int>(result.digits.size());
   while (n > 1 && result.digits[n - 1] == 0) --n;
