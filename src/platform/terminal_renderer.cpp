@@ -459,8 +459,24 @@ bool rowKnown(const TerminalPicture& picture, int row, const Geometry& geometry)
   return std::find(b, b + geometry.columns, unknownCell) == b + geometry.columns;
 }
 
-// Paints every differing row, starting (when rotated) at the first row whose
-// first change the present pen can draw, so that fewer pen changes are needed.
+// Which of the differing rows is the first whose first change the present pen
+// can draw (0: the first differing row); painting may start there, so that
+// fewer pen changes are needed.
+int rotationStart(const TerminalPicture& picture, const CellGrid& want, const Geometry& geometry) {
+  int index = 0;
+  for (int r = 1; r <= geometry.rows; ++r) {
+    const Cell* w = &want[static_cast<std::size_t>(cellIndex(r, 1))];
+    const Cell* s = &picture.cells[static_cast<std::size_t>(cellIndex(r, 1))];
+    int c = 0;
+    while (c < geometry.columns && w[c] == s[c]) ++c;
+    if (c == geometry.columns) continue;
+    if (penSatisfies(picture.pen, needOf(w[c]))) return index;
+    ++index;
+  }
+  return 0;
+}
+
+// Paints every differing row, from the rotation start when rotated.
 void paintDifferences(TerminalPicture& picture, const CellGrid& want, const Geometry& geometry,
                       bool rotated, std::string& out) {
   std::array<int, screenRows> rows{};
@@ -468,19 +484,7 @@ void paintDifferences(TerminalPicture& picture, const CellGrid& want, const Geom
   for (int r = 1; r <= geometry.rows; ++r) {
     if (rowDiffers(picture, want, r, r, geometry)) rows[static_cast<std::size_t>(count++)] = r;
   }
-  int start = 0;
-  if (rotated) {
-    for (int i = 0; i < count; ++i) {
-      const Cell* w = &want[static_cast<std::size_t>(cellIndex(rows[static_cast<std::size_t>(i)], 1))];
-      const Cell* s = &picture.cells[static_cast<std::size_t>(cellIndex(rows[static_cast<std::size_t>(i)], 1))];
-      int c = 0;
-      while (w[c] == s[c]) ++c;
-      if (penSatisfies(picture.pen, needOf(w[c]))) {
-        start = i;
-        break;
-      }
-    }
-  }
+  const int start = rotated ? rotationStart(picture, want, geometry) : 0;
   for (int i = 0; i < count; ++i) {
     paintRow(picture, want, rows[static_cast<std::size_t>((start + i) % count)], geometry, out);
   }
@@ -488,14 +492,33 @@ void paintDifferences(TerminalPicture& picture, const CellGrid& want, const Geom
 
 // The scroll of rows 1-24 by the terminal itself, when the wanted rows are the
 // shown ones moved up: a scrolling region, line feeds at its bottom, reset.
+using RowHashes = std::array<std::uint64_t, screenRows + 1>;
+
+RowHashes hashRows(const CellGrid& cells, const Geometry& geometry) {
+  RowHashes hashes{};
+  for (int r = 1; r <= geometry.rows; ++r) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (int c = 1; c <= geometry.columns; ++c) {
+      Cell cell = cells[static_cast<std::size_t>(cellIndex(r, c))];
+      h = (h ^ (static_cast<std::uint64_t>(cell.code) << 8 | cell.attribute)) * 1099511628211ull;
+    }
+    hashes[static_cast<std::size_t>(r)] = h;
+  }
+  return hashes;
+}
+
 int bestScroll(const TerminalPicture& picture, const CellGrid& want, const Geometry& geometry) {
   const int bottom = std::min(lastScrollingRow, geometry.rows);
+  const RowHashes wanted = hashRows(want, geometry);
+  const RowHashes shown = hashRows(picture.cells, geometry);
   int bestLines = 0;
   int bestScore = 0;
   for (int lines = 1; lines < bottom; ++lines) {
     int score = 0;
     for (int r = 1; r + lines <= bottom; ++r) {
-      if (rowDiffers(picture, want, r, r, geometry) && !rowDiffers(picture, want, r, r + lines, geometry) &&
+      const auto row = static_cast<std::size_t>(r);
+      if (wanted[row] != shown[row] && wanted[row] == shown[row + static_cast<std::size_t>(lines)] &&
+          rowDiffers(picture, want, r, r, geometry) && !rowDiffers(picture, want, r, r + lines, geometry) &&
           rowKnown(picture, r + lines, geometry)) {
         ++score;
       }
@@ -526,6 +549,19 @@ void scrollUp(TerminalPicture& picture, const CellGrid& want, int lines, const G
   auto cells = picture.cells.begin();
   std::copy(cells + cellIndex(1 + lines, 1), cells + cellIndex(bottom + 1, 1), cells + cellIndex(1, 1));
   std::fill(cells + cellIndex(bottom - lines + 1, 1), cells + cellIndex(bottom + 1, 1), blankIn(fill));
+}
+
+// Clearing pays only where about as much has to be drawn anyway: when the
+// cells other than the most common blank are not many more than the changes.
+bool clearingMayPay(const CellGrid& want, int differingCells, const Geometry& geometry) {
+  const int background = mostCommonBlankBackground(want, 1, geometry.rows, geometry);
+  int drawnAfterClear = 0;
+  for (int r = 1; r <= geometry.rows; ++r) {
+    for (int c = 1; c <= geometry.columns; ++c) {
+      if (want[static_cast<std::size_t>(cellIndex(r, c))] != blankIn(background)) ++drawnAfterClear;
+    }
+  }
+  return drawnAfterClear <= 2 * differingCells;
 }
 
 void clearTerminal(TerminalPicture& picture, const CellGrid& want, const Geometry& geometry, std::string& out) {
@@ -571,12 +607,15 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
 
   CellGrid want;
   int differingRows = 0;
+  int differingCells = 0;
   for (int r = 1; r <= geometry.rows; ++r) {
+    int before = differingCells;
     for (int c = 1; c <= geometry.columns; ++c) {
       auto i = static_cast<std::size_t>(cellIndex(r, c));
       want[i] = visibleForm(cells[i]);
+      if (want[i] != picture.cells[i]) ++differingCells;
     }
-    if (rowDiffers(picture, want, r, r, geometry)) ++differingRows;
+    if (differingCells != before) ++differingRows;
   }
   const int cursorRow = std::clamp(row, 1, geometry.rows);
   const int cursorColumn = std::clamp(column, 1, geometry.columns);
@@ -606,9 +645,17 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
   std::string bestBytes;
   bool haveBest = false;
   const int scrollLines = differingRows >= 2 && picture.pen.known ? bestScroll(picture, want, geometry) : 0;
+  const bool nothingKnown = std::all_of(picture.cells.begin(), picture.cells.end(),
+                                        [](Cell c) { return c == unknownCell; });
   for (Way way : {Way::asShown, Way::rotated, Way::scrolled, Way::cleared}) {
     if (way == Way::scrolled && scrollLines == 0) continue;
-    if (way == Way::cleared && (!withinScreen || differingRows < 2)) continue;
+    if (way == Way::cleared &&
+        (!withinScreen || differingRows < 2 || !clearingMayPay(want, differingCells, geometry))) {
+      continue;
+    }
+    // Where nothing is known and the terminal can be cleared, clearing it wins.
+    if (nothingKnown && withinScreen && way != Way::cleared) continue;
+    if (way == Way::rotated && rotationStart(picture, want, geometry) == 0) continue;
     TerminalPicture trial = picture;
     std::string bytes;
     if (way == Way::scrolled) scrollUp(trial, want, scrollLines, geometry, bytes);
