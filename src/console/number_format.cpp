@@ -88,7 +88,8 @@ ScaledSingle scaleSingle(float positive) {
 }
 
 SingleDigits generateDigits(const ScaledSingle& scaled) {
-  // y * 2^72 is exact: y has 64 significant bits and lies in [1/16, 1).
+  // y * 2^72 is exact: y has 64 significant bits and, for every single,
+  // lies in [0.1, T), so F + bias stays below 2^72.
   const int shift = scaled.y.exponent - ExtendedFloat::exponentBias + 9;
   UInt128 fraction = (static_cast<UInt128>(scaled.y.significand) << shift) + roundingBias;
   SingleDigits result;
