@@ -76,7 +76,8 @@ std::vector<std::string> screenDifferences(const PtySession& session, const Expe
       const ExpectedCell& want = expected.at(row, column);
       TerminalCell got = session.cell(row, column);
       std::string problem;
-      bool blank = want.code == 32 || want.code == 0;
+      // The foreground of a blank cannot be seen.
+      bool blank = want.code == 32 || want.code == 0 || (want.code == anyGlyph && got.character == U' ');
       if (want.code != anyGlyph) {
         auto code = static_cast<std::uint8_t>(want.code);
         char32_t glyph = options.asciiStandIns ? static_cast<char32_t>(asciiStandIn(code)) : cp437Glyph(code);

@@ -14,11 +14,11 @@ class MainMenu : public ::testing::Test {
   std::vector<FixedRecord> fixed = sampleFixedCatalogue();
   std::vector<VariableRecord> variable = sampleVariableCatalogue();
 
-  void quitWithThree(PtySession& s) {
+  void quitWithThree(PtySession& s, const std::string& selection = "3") {
     ASSERT_TRUE(waitForMenu(s));
-    s.sendKeys("3\r");
-    ASSERT_TRUE(waitForScreen(s, quitScreen(), std::nullopt, "the screen cleared in bright white on blue"));
+    s.sendKeys(selection + "\r");
     EXPECT_EQ(s.waitExit(), exitedWith(0));
+    EXPECT_TRUE(showsScreen(s, quitScreen())) << "the screen is left cleared in bright white on blue";
     EXPECT_EQ(s.cursor(), (CursorPosition{1, 1}));
     EXPECT_TRUE(terminalHandedBack(s));
     EXPECT_EQ(tree.snapshot(), dataAtStart) << "the data files were changed";
@@ -94,9 +94,24 @@ TEST_F(MainMenu, ACommaGivesRedoFromStartOnRow17AndAFreshEntryOnRow18) {
   ASSERT_TRUE(waitForScreen(s, screen, CursorPosition{18, 1}, "Redo from start below the entry"));
   // The fresh entry is read like the first: 3 ends the run.
   s.sendKeys("3\r");
-  ASSERT_TRUE(waitForScreen(s, quitScreen(), std::nullopt, "the blank blue screen"));
   EXPECT_EQ(s.waitExit(), exitedWith(0));
+  EXPECT_TRUE(showsScreen(s, quitScreen()));
   EXPECT_TRUE(terminalHandedBack(s));
+}
+
+TEST_F(MainMenu, ACommaOnTheNoticeAsksAgainLowerDownBeforeTheMenu) {
+  PtySession s(programIn(tree));
+  ASSERT_TRUE(passTitle(s));
+  s.sendKeys(keys::enter);
+  ASSERT_TRUE(waitForNotice(s));
+  s.sendKeys("a,b\r");
+  ExpectedScreen screen = selectionNotice();
+  screen.put(13, 59, "a,b", brightWhite, blue);
+  screen.put(15, 1, texts::redoFromStart, brightWhite, blue);
+  screen.put(16, 1, texts::noticePrompt, brightWhite, blue);
+  ASSERT_TRUE(waitForScreen(s, screen, CursorPosition{16, 42}, "the prompt again on row 16"));
+  s.sendKeys(keys::enter);
+  quitWithThree(s);
 }
 
 TEST_F(MainMenu, AQuotedCommaIsPartOfTheSelection) {
@@ -113,8 +128,7 @@ TEST_F(MainMenu, QuitLeavesABlankBlueScreenAndEndsWithStatusZero) {
     SCOPED_TRACE(std::string("selection \"") + typed + "\"");
     PtySession s(programIn(tree));
     ASSERT_TRUE(passTitle(s));
-    s.sendKeys(typed);
-    quitWithThree(s);
+    quitWithThree(s, typed);
   }
 }
 
@@ -130,8 +144,7 @@ TEST_F(MainMenu, CtrlCEndsTheRunWithTheBreakReportAfterTheTypedCharacters) {
   ASSERT_TRUE(s.waitForText(15, 39, "12*Break*"));
   EXPECT_EQ(s.cell(15, 45).background, lightGrey) << "the report keeps the colours of the cells";
   ASSERT_TRUE(s.waitForText(16, 1, texts::hitAnyKey));
-  EXPECT_TRUE(staysRunning(s));
-  s.sendKeys("x");
+  ASSERT_TRUE(pressKeyAfterPrompt(s));
   EXPECT_EQ(s.waitExit(), exitedWith(0));
   EXPECT_TRUE(terminalHandedBack(s));
   EXPECT_EQ(tree.snapshot(), dataAtStart);
@@ -167,8 +180,7 @@ TEST_F(MainMenu, SelectionsThatCannotBeReadEndTheRunWithTheirReport) {
     ASSERT_TRUE(s.waitForText(19, 1, texts::hitAnyKey));
     EXPECT_TRUE(isReportLine(s.rowText(17), c.message)) << s.screenDump();
     EXPECT_EQ(s.rowText(18, 1, 23), std::string(23, ' '));
-    EXPECT_TRUE(staysRunning(s));
-    s.sendKeys("x");
+    ASSERT_TRUE(pressKeyAfterPrompt(s));
     EXPECT_EQ(s.waitExit(), exitedWith(255));
     EXPECT_TRUE(terminalHandedBack(s));
   }

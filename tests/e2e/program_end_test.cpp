@@ -25,8 +25,7 @@ TEST(ProgramEnd, AMissingDataFolderIsReportedAndTheRunWaitsForAKeyAfterThePrompt
     EXPECT_EQ(s.rowText(18), std::string(80, ' ')) << "one empty line before the prompt";
     EXPECT_EQ(s.cell(17, 1).background, cyan) << "the report keeps the colours of the cells";
     EXPECT_EQ(s.cell(17, 30).background, black);
-    EXPECT_TRUE(staysRunning(s, 400ms));
-    s.sendKeys("x");
+    ASSERT_TRUE(pressKeyAfterPrompt(s));
     EXPECT_EQ(s.waitExit(), exitedWith(255));
     EXPECT_TRUE(terminalHandedBack(s));
     EXPECT_EQ(tree.snapshot(), atStart) << "nothing is created";
@@ -80,8 +79,7 @@ TEST(ProgramEnd, CtrlCAtTheTitlePromptWritesBreakAfterTheTypedText) {
     int row = findRow(s, 55, "ab*Break*");
     return row > 0 && row < s.rows() && s.rowText(row + 1, 1, 31) == texts::hitAnyKey;
   }, "*Break* after the typed text and the prompt below it"));
-  EXPECT_TRUE(staysRunning(s));
-  s.sendKeys(" ");
+  ASSERT_TRUE(pressKeyAfterPrompt(s));
   EXPECT_EQ(s.waitExit(), exitedWith(0));
   EXPECT_TRUE(terminalHandedBack(s));
 }
@@ -113,7 +111,7 @@ TEST(ProgramEnd, EveryEndingHandsTheTerminalBack) {
          ASSERT_TRUE(passTitle(s));
          s.sendKeys("1\r");
          ASSERT_TRUE(s.waitForText(19, 1, texts::hitAnyKey));
-         s.sendKeys("x");
+         ASSERT_TRUE(pressKeyAfterPrompt(s));
        },
        exitedWith(255)},
       {"a break at the menu", true, false,
@@ -121,7 +119,7 @@ TEST(ProgramEnd, EveryEndingHandsTheTerminalBack) {
          ASSERT_TRUE(passTitle(s));
          s.sendKeys(keys::ctrlC);
          ASSERT_TRUE(s.waitForText(16, 1, texts::hitAnyKey));
-         s.sendKeys("x");
+         ASSERT_TRUE(pressKeyAfterPrompt(s));
        },
        exitedWith(0)},
       {"the end of redirected input in a browser", true, true,

@@ -99,3 +99,13 @@ bool streamHasReport(std::string_view bytes, std::string_view message) {
 }
 
 }  // namespace trelkova::e2e
+
+namespace trelkova::e2e {
+
+::testing::AssertionResult pressKeyAfterPrompt(PtySession& s) {
+  auto waiting = staysRunning(s, keyWaitPause);
+  if (waiting) s.sendKeys("x");
+  return waiting;
+}
+
+}  // namespace trelkova::e2e

@@ -60,4 +60,11 @@ bool streamHasReport(std::string_view bytes, std::string_view message);
 // Asserts that nothing ends the run for a moment: the program is waiting.
 ::testing::AssertionResult staysRunning(PtySession& session, Timeout window = 250ms);
 
+// After "Hit any key to return to system" the program pauses and then drops the
+// keys already typed; a wait longer than that pause shows whether such keys
+// end the run, and a key after it is a key pressed after the prompt.
+inline constexpr Timeout keyWaitPause = 600ms;
+// Waits out the pause (the run must go on) and presses a key.
+::testing::AssertionResult pressKeyAfterPrompt(PtySession& session);
+
 }  // namespace trelkova::e2e

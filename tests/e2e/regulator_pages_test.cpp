@@ -90,6 +90,21 @@ TEST_F(RegulatorPages, OnlyNBAndQDoAnythingAndNoKeyIsLost) {
   quitFromMenu(s);
 }
 
+TEST_F(RegulatorPages, AnIdlePageSendsNothingToTheTerminal) {
+  DataTree tree = DataTree::withDataFiles(sampleDataFiles());
+  PtySession s(programIn(tree));
+  ASSERT_TRUE(passTitle(s));
+  s.sendKeys("1\r");
+  ASSERT_TRUE(waitForFixedPage(s, 1, fixed[0]));
+  s.pumpFor(100ms);
+  // The help line is rewritten on every poll, but it does not change.
+  std::size_t before = s.bytesReceived();
+  ASSERT_TRUE(staysRunning(s, 300ms));
+  EXPECT_EQ(s.bytesReceived(), before);
+  s.sendKeys("q");
+  quitFromMenu(s);
+}
+
 TEST_F(RegulatorPages, KeysTypedBeforeThePageIsDrawnAreNotLost) {
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
   PtySession s(programIn(tree));
@@ -123,8 +138,8 @@ TEST_F(RegulatorPages, AWholeSessionThroughBothCataloguesAndBack) {
   s.sendKeys("q");
   ASSERT_TRUE(waitForMenu(s));
   s.sendKeys("3\r");
-  ASSERT_TRUE(waitForScreen(s, quitScreen(), std::nullopt, "the blank blue screen"));
   EXPECT_EQ(s.waitExit(), exitedWith(0));
+  EXPECT_TRUE(showsScreen(s, quitScreen()));
   EXPECT_TRUE(terminalHandedBack(s));
   EXPECT_EQ(tree.snapshot(), atStart) << "the data files were changed";
 }
