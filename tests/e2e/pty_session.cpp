@@ -352,6 +352,10 @@ void PtySession::readStatusPipe() {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) {  // the supervisor has ended
+      close(statusPipe_);
+      statusPipe_ = -1;
+    }
     break;
   }
   while (statusBuffer_.size() >= sizeof(int)) {
