@@ -27,7 +27,8 @@
 //   CAN                      cancels a sequence cut short (emergency hand-back only)
 //   UTF-8 or ASCII glyphs    the cells' characters
 // The blanking sequences rely on background colour erase, which every terminal
-// of the xterm family (and the Linux console) does.
+// of the xterm family (and the Linux console) does. The bell (BEL) is sent by
+// the display on its own, after the frame.
 #include "platform/terminal_renderer.hpp"
 
 #include <algorithm>
