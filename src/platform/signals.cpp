@@ -24,6 +24,10 @@ volatile sig_atomic_t terminalFd = -1;
 termios originalModes{};
 termios rawModes{};
 
+// SIGWINCH and SIGCONT are held back outside the key wait, so that a request
+// can never slip in between the check for requests and the wait itself.
+sigset_t waitMask;
+
 volatile sig_atomic_t resizeRequested = 0;
 volatile sig_atomic_t repaintRequested = 0;
 
@@ -101,13 +105,24 @@ void installSignalHandling() {
   install(SIGCONT, onContinue, SA_RESTART);
   install(SIGWINCH, onResize, SA_RESTART);
   install(SIGPIPE, SIG_IGN, 0);
+
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGWINCH);
+  sigaddset(&held, SIGCONT);
+  ::sigprocmask(SIG_BLOCK, &held, &waitMask);
+  sigdelset(&waitMask, SIGWINCH);
+  sigdelset(&waitMask, SIGCONT);
 }
+
+const sigset_t* keyWaitSignalMask() { return &waitMask; }
 
 void resetSignalHandling() {
   for (int s : endingSignals) install(s, SIG_DFL, 0);
   install(SIGTSTP, SIG_DFL, 0);
   install(SIGCONT, SIG_DFL, 0);
   install(SIGWINCH, SIG_DFL, 0);
+  ::sigprocmask(SIG_SETMASK, &waitMask, nullptr);
 }
 
 void setSignalTerminal(int fd, const termios& original, const termios& raw) {

@@ -6,6 +6,7 @@
 //   SIGCONT                           raw mode again, and a repaint requested
 //   SIGWINCH                          a resize requested
 //   SIGPIPE                           ignored: output to a closed pipe is dropped
+#include <signal.h>
 #include <termios.h>
 
 #include <string_view>
@@ -15,6 +16,10 @@ namespace trelkova {
 void installSignalHandling();
 // Back to the default dispositions (SIGPIPE stays ignored), after the hand-back.
 void resetSignalHandling();
+
+// The signal mask to wait for keys under: SIGWINCH and SIGCONT are blocked
+// everywhere else, so that they interrupt only the wait (ppoll).
+const sigset_t* keyWaitSignalMask();
 
 // The terminal a signal gives back: its modes before the run and in raw mode.
 // Registered the moment raw mode is set; forgotten at the hand-back.

@@ -75,13 +75,18 @@ std::optional<KeyPress> TtyKeys::waitKey() {
       queue_.pop_front();
       return key;
     }
-    int timeout = -1;
+    timespec timeout{};
+    timespec* limit = nullptr;
     if (auto deadline = decoder_.deadline()) {
       // One millisecond past it, so that the decoder sees the wait run out.
-      timeout = static_cast<int>(std::clamp<std::int64_t>(*deadline - monotonicMilliseconds() + 1, 0, 1000));
+      const auto ms = std::clamp<std::int64_t>(*deadline - monotonicMilliseconds() + 1, 0, 1000);
+      timeout.tv_sec = static_cast<time_t>(ms / 1000);
+      timeout.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000;
+      limit = &timeout;
     }
+    // A resize or a continue arriving from here on interrupts this wait.
     pollfd ready{fd_, POLLIN, 0};
-    int count = ::poll(&ready, 1, timeout);
+    int count = ::ppoll(&ready, 1, limit, keyWaitSignalMask());
     if (count < 0) {
       if (errno == EINTR) continue;
       endAsSignal(SIGHUP);

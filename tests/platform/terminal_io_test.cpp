@@ -167,6 +167,7 @@ TEST(SignalEndings, ContinueEntersRawModeAgainAndAsksForARepaint) {
     if (!enterRawMode(pty.slave, modes)) ::_exit(1);
     ::tcsetattr(pty.slave, TCSANOW, &modes.original);  // as a shell leaves it
     ::raise(SIGCONT);
+    ::sigprocmask(SIG_SETMASK, keyWaitSignalMask(), nullptr);  // taken as in the key wait
     termios now{};
     ::tcgetattr(pty.slave, &now);
     ::_exit(isRaw(now) && takeRepaintRequest() && !takeRepaintRequest() ? 0 : 3);
@@ -179,6 +180,7 @@ TEST(SignalEndings, ResizeIsARequestOnly) {
   int status = inChild([] {
     installSignalHandling();
     ::raise(SIGWINCH);
+    ::sigprocmask(SIG_SETMASK, keyWaitSignalMask(), nullptr);  // taken as in the key wait
     ::_exit(takeResizeRequest() && !takeResizeRequest() ? 0 : 3);
   });
   ASSERT_TRUE(WIFEXITED(status));
@@ -394,6 +396,7 @@ TEST_F(TtyDisplayTest, ResizeRepaintsTheLastScreenWhole) {
   ASSERT_EQ(::ioctl(pty.master, TIOCSWINSZ, &smaller), 0);
   installSignalHandling();
   ::raise(SIGWINCH);
+  ::sigprocmask(SIG_SETMASK, keyWaitSignalMask(), nullptr);  // taken as in the key wait
   display.serviceTerminalEvents();
   resetSignalHandling();
   EXPECT_EQ(pty.received(), encodedFresh(cells, 5, 5, CursorShape::underline, TerminalSize{10, 40}));
