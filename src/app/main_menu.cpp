@@ -47,15 +47,12 @@ Text showMainMenu(Program& program) {
   writeAt(s, 25, 1, selectionPromptLine);
 
   s.setColors(14, 9);
-  repeatAt(s, 5, 24, 36, boxHorizontal);
-  repeatAt(s, 5, 23, 1, boxTopLeft);
-  repeatAt(s, 5, 59, 1, boxTopRight);
+  // The right corners go over the last double line of each run.
+  boxEdge(s, 5, 23, 36, 59, boxTopLeft, boxTopRight);
   repeatAt(s, 6, 23, 1, boxVertical);
   repeatAt(s, 6, 59, 1, boxVertical);
   writeAt(s, 6, 24, captionLine);
-  repeatAt(s, 7, 24, 36, boxHorizontal);
-  repeatAt(s, 7, 23, 1, boxBottomLeft);
-  repeatAt(s, 7, 59, 1, boxBottomRight);
+  boxEdge(s, 7, 23, 36, 59, boxBottomLeft, boxBottomRight);
 
   s.setColors(0, 7);
   for (int row = 8; row <= 16; row += 2) writeAt(s, row, 23, repeatChar(38, ' '));

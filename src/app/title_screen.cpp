@@ -38,21 +38,15 @@ void showTitleScreen(Program& program) {
 
   // The upper box.
   s.setColors(14, 9);
-  repeatAt(s, 5, 21, 41, boxHorizontal);
-  repeatAt(s, 5, 20, 1, boxTopLeft);
-  repeatAt(s, 5, 62, 1, boxTopRight);
+  boxEdge(s, 5, 20, 41, 62, boxTopLeft, boxTopRight);
   repeatAt(s, 6, 20, 1, boxVertical);
   repeatAt(s, 6, 62, 1, boxVertical);
   repeatAt(s, 7, 20, 1, boxVertical);
   repeatAt(s, 7, 62, 1, boxVertical);
-  repeatAt(s, 8, 21, 41, boxHorizontal);
-  repeatAt(s, 8, 20, 1, boxBottomLeft);
-  repeatAt(s, 8, 62, 1, boxBottomRight);
+  boxEdge(s, 8, 20, 41, 62, boxBottomLeft, boxBottomRight);
 
   // The lower box.
-  repeatAt(s, 11, 21, 41, boxHorizontal);
-  repeatAt(s, 11, 20, 1, boxTopLeft);
-  repeatAt(s, 11, 62, 1, boxTopRight);
+  boxEdge(s, 11, 20, 41, 62, boxTopLeft, boxTopRight);
   for (int row = 12; row <= 17; ++row) {
     repeatAt(s, row, 20, 1, boxVertical);
     repeatAt(s, row, 62, 1, boxVertical);
