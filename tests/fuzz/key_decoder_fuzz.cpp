@@ -1,0 +1,180 @@
+// The key decoder on arbitrary terminal bytes with arbitrary gaps between
+// them. Three decoders run in step:
+//   - the plain one gets the bytes as they come;
+//   - a second one gets, wherever both stand between keys, an unknown escape
+//     sequence first (made from the front of the input): its keys must stay
+//     exactly those of the plain one, so an unknown sequence is dropped whole
+//     and never splits into keys;
+//   - a third one gets the bytes of each moment as one string.
+// Every key is a pair some key of the PC keyboard sends, a wait is pending
+// exactly when there is a deadline, and every wait is settled in the end.
+//
+// Input: one byte n, then n % 24 bytes from which the unknown sequence is
+// made, then the terminal bytes. 0xFF g lets (g >> 1) ms pass and, when g is
+// odd, ticks the decoders; 0xFF 0xFF is the byte 0xFF itself.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz_support.hpp"
+#include "platform/key_decoder.hpp"
+
+namespace {
+
+using trelkova::KeyDecoder;
+using trelkova::KeyPress;
+using Keys = std::vector<KeyPress>;
+
+// Every pair some key of the PC keyboard sends, as far as a terminal can reach it.
+std::set<std::pair<int, int>> makeValidPairs() {
+  std::set<std::pair<int, int>> pairs = {{8, 14}, {9, 15}, {13, 28}, {27, 1}};
+  const char* const letterRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  const int rowStart[] = {16, 30, 44};
+  for (int r = 0; r < 3; ++r) {
+    for (int i = 0; letterRows[r][i]; ++i) {
+      const int control = letterRows[r][i] - 'A' + 1;
+      if (control != 8 && control != 9 && control != 13) pairs.insert({control, rowStart[r] + i});
+    }
+  }
+  pairs.insert({{28, 43}, {29, 27}, {30, 7}, {31, 12}});
+  for (int c = 32; c < 127; ++c) pairs.insert({c, 0});
+  for (int c = 128; c < 256; ++c) pairs.insert({c, 0});
+  std::vector<int> extended = {14,  15,  26,  27,  28,  39,  40,  41,  43,  51,  52,  53,
+                               71,  72,  73,  75,  77,  79,  80,  81,  82,  83,  145, 146,
+                               147, 151, 152, 153, 155, 157, 159, 160, 161, 162, 163};
+  for (int s = 16; s <= 25; ++s) extended.push_back(s);    // Alt-Q..Alt-P
+  for (int s = 30; s <= 38; ++s) extended.push_back(s);    // Alt-A..Alt-L
+  for (int s = 44; s <= 50; ++s) extended.push_back(s);    // Alt-Z..Alt-M
+  for (int s = 59; s <= 68; ++s) extended.push_back(s);    // F1-F10
+  for (int s = 84; s <= 113; ++s) extended.push_back(s);   // Shift, Ctrl, Alt F1-F10
+  for (int s = 115; s <= 119; ++s) extended.push_back(s);  // Ctrl cursor block
+  for (int s = 120; s <= 131; ++s) extended.push_back(s);  // Alt top row
+  for (int s = 132; s <= 141; ++s) extended.push_back(s);  // Ctrl-PgUp, F11, F12 forms, Ctrl-Up
+  for (int s : extended) pairs.insert({0, s});
+  return pairs;
+}
+
+const std::set<std::pair<int, int>>& validPairs() {
+  static const auto pairs = makeValidPairs();
+  return pairs;
+}
+
+char parameterByte(std::uint8_t b) { return static_cast<char>(0x30 + b % 16); }
+char finalByte(std::uint8_t b) { return static_cast<char>(0x40 + b % 63); }
+
+// An escape sequence that no key sends, of one of the kinds a terminal may
+// send unasked (reports, mouse, bracketed paste) or garble.
+std::string unknownSequence(std::string_view material) {
+  auto at = [&](std::size_t i) -> std::uint8_t {
+    return material.empty() ? 0 : static_cast<std::uint8_t>(material[i % material.size()]);
+  };
+  const std::size_t n = material.size();
+  std::string s = "\x1b[";
+  switch (at(0) % 6) {
+    case 0:  // a private marker first
+      s += "<=>?"[at(1) % 4];
+      for (std::size_t i = 2; i + 1 < n; ++i) s += parameterByte(at(i));
+      return s + finalByte(at(n));
+    case 1:  // more parameter bytes than are kept
+      for (std::size_t i = 0; i < 17 + at(1) % 40u; ++i) s += parameterByte(at(i + 2));
+      return s + finalByte(at(n + 1));
+    case 2:  // an intermediate byte before the final one
+      for (std::size_t i = 3; i < n; ++i) s += parameterByte(at(i));
+      s += static_cast<char>(0x20 + at(1) % 16);
+      return s + finalByte(at(2));
+    case 3: {  // a number of no key
+      const int unknown[] = {0, 9, 10, 16, 22, 25, 26, 28, 29, 31, 32, 33, 34, 99, 200, 201};
+      s += std::to_string(unknown[at(1) % std::size(unknown)]);
+      if (at(2) % 2) s += ";" + std::to_string(1 + at(3) % 8);
+      return s + "~";
+    }
+    case 4:  // a modifier out of range
+      return s + "1;" + std::to_string(17 + at(1)) + "ABCDHFPQRS"[at(2) % 10];
+    default:  // an SS3 final of no key
+      return std::string("\x1bO") + "GIJKLNTUVWYZefghiz"[at(1) % 18];
+  }
+}
+
+void checkKeys(const Keys& keys, std::size_t from) {
+  for (std::size_t i = from; i < keys.size(); ++i) {
+    FUZZ_CHECK(validPairs().count({keys[i].character, keys[i].scan}) == 1);
+  }
+}
+
+// The keys of another decoder are those of the plain one; compared from
+// where they were last found equal, so that a long input stays linear.
+void checkSame(const Keys& keys, const Keys& plainKeys, std::size_t& agreed) {
+  FUZZ_CHECK(keys.size() == plainKeys.size());
+  for (; agreed < keys.size(); ++agreed) FUZZ_CHECK(keys[agreed] == plainKeys[agreed]);
+}
+
+void checkWait(const KeyDecoder& decoder, std::int64_t now) {
+  FUZZ_CHECK(decoder.pending() == decoder.deadline().has_value());
+  if (decoder.deadline()) FUZZ_CHECK(*decoder.deadline() >= now);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  trelkova::fuzzing::ByteReader input(data, size);
+  const std::string unknown = unknownSequence(input.take(input.byte() % 24));
+
+  KeyDecoder plain, interrupted, batched;
+  Keys plainKeys, interruptedKeys, batchedKeys;
+  std::string batch;  // the bytes of this moment, not yet given to the batched decoder
+  std::int64_t now = 0;
+  std::size_t bytesFed = 0;
+  std::size_t interruptedAgreed = 0, batchedAgreed = 0;
+
+  auto feedBatch = [&] {
+    batched.feed(batch, now, batchedKeys);
+    batch.clear();
+    checkSame(batchedKeys, plainKeys, batchedAgreed);
+  };
+
+  while (!input.empty()) {
+    std::uint8_t byte = input.byte();
+    if (byte == 0xFF) {
+      const std::uint8_t gap = input.byte();
+      if (gap != 0xFF) {
+        feedBatch();
+        now += gap >> 1;
+        if (gap & 1) {
+          plain.tick(now, plainKeys);
+          interrupted.tick(now, interruptedKeys);
+          batched.tick(now, batchedKeys);
+          checkWait(plain, now);
+        }
+        checkSame(interruptedKeys, plainKeys, interruptedAgreed);
+        checkSame(batchedKeys, plainKeys, batchedAgreed);
+        continue;
+      }
+    }
+    const std::size_t before = plainKeys.size();
+    if (!plain.pending() && !interrupted.pending()) interrupted.feed(unknown, now, interruptedKeys);
+    plain.feed(byte, now, plainKeys);
+    interrupted.feed(byte, now, interruptedKeys);
+    batch += static_cast<char>(byte);
+    ++bytesFed;
+    checkKeys(plainKeys, before);
+    checkWait(plain, now);
+    checkSame(interruptedKeys, plainKeys, interruptedAgreed);
+    FUZZ_CHECK(interrupted.pending() == plain.pending());
+    FUZZ_CHECK(interrupted.deadline() == plain.deadline());
+  }
+  feedBatch();
+
+  const std::size_t before = plainKeys.size();
+  now += 1000;
+  plain.tick(now, plainKeys);
+  interrupted.tick(now, interruptedKeys);
+  batched.tick(now, batchedKeys);
+  checkKeys(plainKeys, before);
+  FUZZ_CHECK(!plain.pending() && !interrupted.pending() && !batched.pending());
+  checkSame(interruptedKeys, plainKeys, interruptedAgreed);
+  checkSame(batchedKeys, plainKeys, batchedAgreed);
+  FUZZ_CHECK(plainKeys.size() <= bytesFed);
+  return 0;
+}
