@@ -403,8 +403,12 @@ void timedWalk(const Options& options, const Reference& ref, Samples& samples) {
   Clock::time_point spawned = Clock::now();
   PtySession s(sessionOptions(options));
   Clock::time_point titleShown = waitUntilShown(s, ref.pictures[title], title);
+  // The processor time the program took from its fork to its first key wait:
+  // start-up without the waits for a busy machine's scheduler.
+  double startupCpu = cpuNanoseconds(s.pid());
   settle(s);
   samples.add("startup", microseconds(titleShown - spawned) / 1000, "ms");
+  samples.add("startup_cpu", startupCpu / 1e6, "ms");
   samples.add("title_bytes", static_cast<double>(s.bytesReceived()), "bytes");
   for (const Step& step : walk) {
     std::size_t before = s.bytesReceived();
