@@ -399,7 +399,7 @@ struct Samples {
   }
 };
 
-void timedWalk(const Options& options, const Reference& ref, Samples& samples) {
+double timedWalk(const Options& options, const Reference& ref, Samples& samples) {
   Clock::time_point spawned = Clock::now();
   PtySession s(sessionOptions(options));
   Clock::time_point titleShown = waitUntilShown(s, ref.pictures[title], title);
@@ -407,7 +407,8 @@ void timedWalk(const Options& options, const Reference& ref, Samples& samples) {
   // start-up without the waits for a busy machine's scheduler.
   double startupCpu = cpuNanoseconds(s.pid());
   settle(s);
-  samples.add("startup", microseconds(titleShown - spawned) / 1000, "ms");
+  double startup = microseconds(titleShown - spawned) / 1000;
+  samples.add("startup", startup, "ms");
   samples.add("startup_cpu", startupCpu / 1e6, "ms");
   samples.add("title_bytes", static_cast<double>(s.bytesReceived()), "bytes");
   for (const Step& step : walk) {
@@ -423,14 +424,17 @@ void timedWalk(const Options& options, const Reference& ref, Samples& samples) {
   s.sendKeys("3\r");
   auto ended = s.waitExit(5s);
   if (!ended || *ended != e2e::exitedWith(0)) giveUp("selection 3 did not end the run with status 0", s);
+  return startup;
 }
 
 // The floor under the start-up figure: the same pseudo-terminal, fork and exec
-// for a program that writes one character and nothing more.
-void spawnFloor(Samples& samples) {
+// for a program that writes one character and then waits on the terminal
+// (cat of a one-character file, then of its standard input; one that ended at
+// once would be timed with the harness's wait for the last output).
+double spawnFloor(const std::string& oneCharacterFile, Samples& samples) {
   SessionOptions o;
-  o.executable = "/bin/echo";
-  o.arguments = {"-n", "x"};
+  o.executable = "/bin/cat";
+  o.arguments = {oneCharacterFile, "-"};
   Clock::time_point spawned = Clock::now();
   PtySession s(o);
   Clock::time_point shownAt{};
@@ -440,10 +444,24 @@ void spawnFloor(Samples& samples) {
     shownAt = now;
     return true;
   };
-  require(s.waitFor(shown, "the output of /bin/echo", 10s), s);
-  samples.add("spawn_floor", microseconds(shownAt - spawned) / 1000, "ms");
-  s.waitExit(5s);
+  require(s.waitFor(shown, "the output of /bin/cat", 10s), s);
+  double floor = microseconds(shownAt - spawned) / 1000;
+  samples.add("spawn_floor", floor, "ms");
+  return floor;
 }
+
+// A temporary file holding "x", removed at the end.
+struct OneCharacterFile {
+  std::string path;
+  OneCharacterFile() {
+    char name[] = "/tmp/session_probe_XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0 || ::write(fd, "x", 1) != 1) throw std::runtime_error("cannot write a temporary file");
+    ::close(fd);
+    path = name;
+  }
+  ~OneCharacterFile() { ::unlink(path.c_str()); }
+};
 
 // Processor share of one core while the program waits, and the bytes it sends meanwhile.
 void idleWalk(const Options& options, const Reference& ref, Samples& samples) {
@@ -521,9 +539,12 @@ int probe(int argc, char** argv) {
   Reference ref = takeReference(options);
 
   Samples samples;
+  OneCharacterFile floorFile;
   for (int run = 0; run < options.runs; ++run) {
-    timedWalk(options, ref, samples);
-    spawnFloor(samples);
+    // Paired with the floor taken right after, so that a busy moment of the
+    // machine weighs on both.
+    double startup = timedWalk(options, ref, samples);
+    samples.add("startup_over_floor", startup - spawnFloor(floorFile.path, samples), "ms");
   }
   for (int run = 0; run < options.idleRuns; ++run) idleWalk(options, ref, samples);
 
