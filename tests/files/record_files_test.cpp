@@ -171,7 +171,8 @@ TEST_F(RecordFilesTest, NoLinkLeadsOutsideTheDrive) {
   };
   for (const auto& [name, error] : cases) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(raisedError([&] { files.openRecordFile(name, 1, 20, recordAccessMode); }), error);
+    // Copied into the lambda: clang 14 cannot capture a structured binding.
+    EXPECT_EQ(raisedError([&, name = name] { files.openRecordFile(name, 1, 20, recordAccessMode); }), error);
     EXPECT_FALSE(files.isBound(1));
   }
   EXPECT_EQ(folders.read("outside/SECRET.DAT"), "secret");
