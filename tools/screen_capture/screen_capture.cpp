@@ -6,9 +6,7 @@
 //   screen_capture [--program PATH] OUTPUT_FOLDER
 //
 // The pictures in the README are made with it (tools/capture-screens).
-#include <algorithm>
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "e2e/pty_session.hpp"
 
@@ -37,11 +35,12 @@ constexpr int columns = 80;
 
 // Output has stopped coming for a moment: the screen is complete.
 void waitQuiet(PtySession& session) {
-  for (;;) {
+  for (int tries = 0; tries < 20; ++tries) {
     std::size_t before = session.bytesReceived();
     session.pumpFor(250ms);
     if (session.bytesReceived() == before) return;
   }
+  throw std::runtime_error("the screen never settled\n" + session.screenDump());
 }
 
 bool contains(const PtySession& session, std::string_view text) {
