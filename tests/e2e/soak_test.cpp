@@ -108,13 +108,7 @@ struct KeyScript {
   std::vector<SessionState> after;   // where the session is once each key is taken
   std::vector<std::size_t> endByte;  // offset just past each key in the whole stream
   std::vector<Checkpoint> checkpoints;
-
-  std::string bytes() const {
-    std::string all;
-    all.reserve(endByte.empty() ? 0 : endByte.back());
-    for (const auto& k : keys) all += k;
-    return all;
-  }
+  std::vector<std::uint8_t> pagesDrawn;  // the number of every page drawn, in order
 };
 
 // Extended keys of the xterm family and of other terminals, with their
@@ -211,8 +205,14 @@ class ScriptWriter {
     for (char c : key) {
       if ((c == 'q' || c == 'Q') && key.size() > 1) throw std::logic_error("a page key holds a q");
       switch (c) {
-        case 'n': case 'N': state_.page = static_cast<std::uint8_t>(state_.page % pages() + 1); break;
-        case 'b': case 'B': state_.page = static_cast<std::uint8_t>(state_.page == 1 ? pages() : state_.page - 1); break;
+        case 'n': case 'N':
+          state_.page = static_cast<std::uint8_t>(state_.page % pages() + 1);
+          script_.pagesDrawn.push_back(state_.page);
+          break;
+        case 'b': case 'B':
+          state_.page = static_cast<std::uint8_t>(state_.page == 1 ? pages() : state_.page - 1);
+          script_.pagesDrawn.push_back(state_.page);
+          break;
         case 'q': case 'Q': state_ = {Place::menu, 1}; break;
         default: break;
       }
@@ -359,6 +359,7 @@ class ScriptWriter {
     expectingEnter_ = false;
     state_ = {next, 1};
     script_.after.back() = state_;
+    if (isBrowser(next)) script_.pagesDrawn.push_back(1);
   }
 
   // In a line entry the marker is typed into it, where the screen shows it
@@ -405,17 +406,6 @@ std::optional<Memory> programMemory(pid_t pid) {
   }
   if (!rss || !hwm) return std::nullopt;  // gone, or a zombie
   return memory;
-}
-
-// How far the program has read its standard input file.
-std::optional<long> inputPosition(pid_t pid) {
-  std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/0");
-  std::string field;
-  long position = 0;
-  while (info >> field) {
-    if (field == "pos:" && info >> position) return position;
-  }
-  return std::nullopt;
 }
 
 // Whether the program has taken every byte typed so far and waits for the
@@ -504,79 +494,71 @@ struct MemoryReading {
                                        << peakToleranceKiB << " KiB)";
 }
 
+// The page numbers in a transcript of the screen texts, in order.
+std::vector<std::uint8_t> pagesInTranscript(std::string_view transcript) {
+  std::vector<std::uint8_t> pages;
+  constexpr std::string_view label = "\r\n PAGE    ";
+  for (std::size_t at = transcript.find(label); at != std::string_view::npos; at = transcript.find(label, at)) {
+    at += label.size();
+    int page = 0;
+    while (at < transcript.size() && transcript[at] >= '0' && transcript[at] <= '9') page = page * 10 + (transcript[at++] - '0');
+    pages.push_back(static_cast<std::uint8_t>(page));
+  }
+  return pages;
+}
+
+// Where two page sequences part, for a failure message.
+::testing::AssertionResult samePages(const std::vector<std::uint8_t>& expected, const std::vector<std::uint8_t>& shown) {
+  if (expected == shown) return ::testing::AssertionSuccess();
+  std::size_t i = 0;
+  while (i < expected.size() && i < shown.size() && expected[i] == shown[i]) ++i;
+  auto around = [&](const std::vector<std::uint8_t>& pages) {
+    std::string out;
+    for (std::size_t j = i > 5 ? i - 5 : 0; j < std::min(pages.size(), i + 5); ++j) out += std::to_string(pages[j]) + " ";
+    return out;
+  };
+  return ::testing::AssertionFailure() << expected.size() << " pages expected, " << shown.size()
+                                       << " drawn; they part at page draw " << i << ": expected ... "
+                                       << around(expected) << "drawn ... " << around(shown);
+}
+
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// ---------------------------------------------------------------------------
-
-TEST(Soak, AHundredThousandKeysFromAFileOnStandardInput) {
+// One whole session of the script. Terminal keys go in small writes, each
+// taken before the next; redirected input goes a stretch of ten thousand
+// keys at a time, which the program reads as fast as it can. After each
+// write the program must take every key and wait for more within the stall
+// limit; at every checkpoint, and after every write while a page is shown,
+// the screen must be where the script says. With standard input redirected
+// the texts go to standard output, a file, and only the clears and the echo
+// to the screen: the pages are checked in that file, every one of them.
+void soak(KeyPath path) {
   const std::uint64_t seed = soakSeed();
-  const KeyScript script = ScriptWriter(seed, KeyPath::redirected).write();
-  std::printf("[   soak   ] seed 0x%llx: %zu keys, %zu bytes from a file\n", static_cast<unsigned long long>(seed),
-              script.keys.size(), script.endByte.back());
+  const KeyScript script = ScriptWriter(seed, path).write();
+  const bool typed = path == KeyPath::terminal;
+  std::printf("[   soak   ] seed 0x%llx: %zu keys, %zu bytes %s\n", static_cast<unsigned long long>(seed),
+              script.keys.size(), script.endByte.back(),
+              typed ? "typed on the terminal" : "on standard input, a pipe");
 
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
   const TreeContents dataAtStart = tree.snapshot();
-  const std::string input = tree.scratchFile("keys");
-  writeFile(input, script.bytes());
+  const std::string transcript = tree.scratchFile("stdout");
   SessionOptions options = programIn(tree);
-  options.standardInput = StreamTarget::toFile(input);
-
+  if (!typed) {
+    options.standardInput = StreamTarget::toPipe();
+    options.standardOutput = StreamTarget::toFile(transcript);
+  }
   const auto start = Clock::now();
   PtySession s(options);
-  // The program reads its input 4096 bytes at a time: once it has read this
-  // far it has taken the first stretch of keys.
-  const long firstStretchRead = static_cast<long>(script.endByte[measuredStretch - 1]) + 4096;
-  std::optional<MemoryReading> first, last;
-  long lastPosition = 0;
-  auto ended = s.waitFor(
-      [&] {
-        if (!s.running()) return true;
-        auto position = inputPosition(s.pid());
-        auto memory = programMemory(s.pid());
-        if (!position || !memory) return false;
-        // The keys taken: at least every key wholly read, less one buffer.
-        const auto surelyTaken = static_cast<std::size_t>(std::max(0L, *position - 4096));
-        const std::size_t taken = static_cast<std::size_t>(
-            std::upper_bound(script.endByte.begin(), script.endByte.end(), surelyTaken) - script.endByte.begin());
-        if (!first && *position >= firstStretchRead) first = MemoryReading{taken, *memory};
-        last = MemoryReading{taken, *memory};
-        lastPosition = *position;
-        return false;
-      },
-      "the end of the run", 120'000ms);
-  ASSERT_TRUE(ended) << "the run did not end: read " << lastPosition << " of " << script.endByte.back()
-                     << " bytes";
-  std::printf("[   soak   ] the run took %.1f s\n", secondsSince(start));
-
-  EXPECT_EQ(s.exitStatus(), exitedWith(0)) << "read " << lastPosition << " of " << script.endByte.back() << " bytes\n"
-                                           << s.screenDump();
-  EXPECT_TRUE(showsScreen(s, quitScreen())) << "selection 3 came where the script meant it to";
-  EXPECT_TRUE(terminalHandedBack(s));
-  EXPECT_EQ(tree.snapshot(), dataAtStart) << "the data files were changed";
-  ASSERT_TRUE(first && last) << "the program's memory could not be read";
-  EXPECT_GE(lastPosition, static_cast<long>(script.endByte.back()) - 4096) << "the last reading came too early";
-  last->keyCount = script.keys.size();
-  EXPECT_TRUE(peakStaysFlat(*first, *last));
-}
-
-TEST(Soak, AHundredThousandKeysTypedOnATerminal) {
-  const std::uint64_t seed = soakSeed();
-  const KeyScript script = ScriptWriter(seed, KeyPath::terminal).write();
-  std::printf("[   soak   ] seed 0x%llx: %zu keys, %zu bytes typed on the terminal, %zu at a time\n",
-              static_cast<unsigned long long>(seed), script.keys.size(), script.endByte.back(), keysPerWrite);
-
-  DataTree tree = DataTree::withDataFiles(sampleDataFiles());
-  const TreeContents dataAtStart = tree.snapshot();
-  const auto start = Clock::now();
-  PtySession s(programIn(tree));
-  ASSERT_TRUE(waitForTitle(s));
+  if (typed) {
+    ASSERT_TRUE(waitForTitle(s));
+  }
   KeyWaitProbe probe(s.pid());
 
-  // Everything typed so far has been taken: twice in a row, a millisecond or
-  // more apart, so that bytes still on their way into the terminal are not
-  // missed.
+  // Everything sent so far has been taken: twice in a row, a millisecond or
+  // more apart, so that bytes still on their way in are not missed.
   auto waitUntilTaken = [&](std::size_t keyCount) -> ::testing::AssertionResult {
     const auto deadline = Clock::now() + stallLimit;
     int quiet = 0;
@@ -590,32 +572,39 @@ TEST(Soak, AHundredThousandKeysTypedOnATerminal) {
       quiet = probe.waitingForKey() ? quiet + 1 : 0;
       if (quiet == 2) return ::testing::AssertionSuccess();
       if (Clock::now() > deadline) {
-        return ::testing::AssertionFailure() << "the program did not take the keys within "
-                                             << stallLimit.count() << " ms, after " << keyCount
-                                             << " keys; the last: " << lastKeys(script, keyCount) << "\n"
-                                             << s.screenDump();
+        return ::testing::AssertionFailure() << "the program did not take the keys within " << stallLimit.count()
+                                             << " ms, after " << keyCount << " keys; the last: "
+                                             << lastKeys(script, keyCount) << "\n" << s.screenDump();
       }
     }
   };
+
+  if (!typed) {
+    ASSERT_TRUE(waitUntilTaken(0)) << "the program does not wait at the title entry";
+  }
 
   std::vector<MemoryReading> readings;
   std::size_t sent = 0;
   std::size_t nextCheckpoint = 0;
   while (sent < script.keys.size()) {
-    std::size_t end = std::min(sent + keysPerWrite, script.keys.size());
+    std::size_t end = typed ? std::min(sent + keysPerWrite, script.keys.size()) : script.keys.size();
     if (nextCheckpoint < script.checkpoints.size()) end = std::min(end, script.checkpoints[nextCheckpoint].keyCount);
     while (end < script.keys.size() && script.keys[end - 1] == "\x1b") ++end;
     std::string bytes;
     for (std::size_t i = sent; i < end; ++i) bytes += script.keys[i];
-    s.sendKeys(bytes);
+    if (typed) {
+      s.sendKeys(bytes);
+    } else {
+      s.writeStdin(bytes);
+    }
     sent = end;
     if (sent == script.keys.size()) break;  // the last key ends the run
     ASSERT_TRUE(waitUntilTaken(sent));
 
     const SessionState& now = script.after[sent - 1];
-    const bool atCheckpoint = nextCheckpoint < script.checkpoints.size() &&
-                              script.checkpoints[nextCheckpoint].keyCount == sent;
-    if (atCheckpoint || isBrowser(now.place)) {
+    const bool atCheckpoint =
+        nextCheckpoint < script.checkpoints.size() && script.checkpoints[nextCheckpoint].keyCount == sent;
+    if (isBrowser(now.place) ? typed : atCheckpoint) {
       const std::string marker = atCheckpoint ? script.checkpoints[nextCheckpoint].marker : std::string();
       ASSERT_TRUE(showsState(s, now, marker)) << "after " << sent << " keys; the last: " << lastKeys(script, sent);
     }
@@ -629,16 +618,27 @@ TEST(Soak, AHundredThousandKeysTypedOnATerminal) {
     }
   }
 
-  auto status = s.waitExit(10'000ms);
+  auto status = s.waitExit(stallLimit);
   ASSERT_TRUE(status.has_value()) << "selection 3 did not end the run\n" << s.screenDump();
   std::printf("[   soak   ] the run took %.1f s\n", secondsSince(start));
   EXPECT_EQ(*status, exitedWith(0)) << s.screenDump();
   EXPECT_TRUE(showsScreen(s, quitScreen()));
+  EXPECT_EQ(s.cursor(), (CursorPosition{1, 1}));
   EXPECT_TRUE(terminalHandedBack(s));
   EXPECT_EQ(tree.snapshot(), dataAtStart) << "the data files were changed";
+  if (!typed) {
+    const std::string texts = readFile(transcript);
+    std::printf("[   soak   ] %zu pages drawn, %zu bytes of screen texts\n", script.pagesDrawn.size(), texts.size());
+    EXPECT_TRUE(samePages(script.pagesDrawn, pagesInTranscript(texts)))
+        << "every N and B draws the page it leads to, and no other";
+  }
   ASSERT_GE(readings.size(), 2u);
   EXPECT_TRUE(peakStaysFlat(readings.front(), readings.back()));
 }
+
+TEST(Soak, AHundredThousandKeysOnRedirectedStandardInput) { soak(KeyPath::redirected); }
+
+TEST(Soak, AHundredThousandKeysTypedOnATerminal) { soak(KeyPath::terminal); }
 
 }  // namespace
 }  // namespace trelkova::e2e
