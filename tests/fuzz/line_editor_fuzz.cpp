@@ -209,8 +209,10 @@ class ShadowLine {
     const Cell blank{32, screen_.attribute().value};
     const std::uint8_t attribute = CellAttribute::from(lineForeground, lineBackground).value;
     // The stretches past the line's end of a line begun on row 25 were left
-    // behind by the last rewrite's scroll: only those up to the end cell count.
-    const int lastSegment = begunOnRow25 ? segmentOf(length) : segmentOf(std::max(length, longest_));
+    // behind by the last rewrite's scroll: only those of its characters and
+    // of the cursor count.
+    const int lastSegment = begunOnRow25 ? std::max(segmentOf(std::max(length - 1, 0)), cursorSegment)
+                                         : segmentOf(std::max(length, longest_));
     int firstUntold = -1;
     for (int i = 0; i < std::max(length, longest_) && segmentOf(i) <= lastSegment; ++i) {
       const int row = rowOf(segmentOf(i));
