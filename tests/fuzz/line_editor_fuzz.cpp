@@ -64,17 +64,17 @@ struct WatchingDisplay : Display {
 };
 
 constexpr std::uint8_t patternCode = 250;
+constexpr int lineForeground = 14, lineBackground = 1;
 
 // Codes outside printable ASCII as one mark each, so that rows stay aligned:
 // the pattern as '.', others as '?'.
 std::string printable(const Text& text) {
   std::string shown;
   for (unsigned char c : text) {
-    shown += c >= 32 && c < 127 ? static_cast<char>(c) : c == 250 ? '.' : '?';
+    shown += c >= 32 && c < 127 ? static_cast<char>(c) : c == patternCode ? '.' : '?';
   }
   return shown;
 }
-constexpr int lineForeground = 14, lineBackground = 1;
 
 class ShadowLine {
  public:
