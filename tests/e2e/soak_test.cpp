@@ -1,8 +1,14 @@
 // Long sessions of random keys: a hundred thousand keys through every screen
-// of the program, once read from a file on standard input and once typed on
-// a terminal. The run must keep going to its orderly end with selection 3,
+// of the program, once on a redirected standard input and once typed on a
+// terminal. The run must keep going to its orderly end with selection 3,
 // never stall, keep its peak memory flat from the first ten thousand keys to
 // the last, leave the data files as they were and hand the terminal back.
+//
+// The redirected input is a pipe rather than a file: the keys go in a
+// stretch at a time, so that memory is read while the program waits between
+// stretches. Read after the last key, it would include the end of the run,
+// whose first unwinding brings some 200 KiB of the executable's unwind
+// tables into memory once.
 //
 // The keys come from a fixed seed (printed; TRELKOVA_SOAK_SEED picks another)
 // and follow a model of the session, so that every key lands where the
@@ -408,36 +414,43 @@ std::optional<Memory> programMemory(pid_t pid) {
   return memory;
 }
 
-// Whether the program has taken every byte typed so far and waits for the
-// next key: nothing left unread on the terminal, and the process asleep in
-// its wait for input.
+// Whether the program has taken every byte sent so far and waits for the
+// next key: nothing left unread on its standard input (the terminal or the
+// pipe), and the process asleep in its wait for input.
 class KeyWaitProbe {
  public:
   explicit KeyWaitProbe(pid_t pid) : pid_(pid) {
-    // The program's own terminal, opened again; only asked how much it holds.
-    terminal_ = ::open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    if (terminal_ < 0) throw std::runtime_error("cannot open the program's terminal");
+    // The program's standard input, opened again; only asked how much it holds.
+    input_ = ::open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (input_ < 0) throw std::runtime_error("cannot open the program's standard input");
   }
-  ~KeyWaitProbe() { ::close(terminal_); }
+  ~KeyWaitProbe() { ::close(input_); }
   KeyWaitProbe(const KeyWaitProbe&) = delete;
   KeyWaitProbe& operator=(const KeyWaitProbe&) = delete;
 
   bool waitingForKey() const {
     int unread = 0;
-    if (::ioctl(terminal_, FIONREAD, &unread) < 0 || unread > 0) return false;
-    std::ifstream call("/proc/" + std::to_string(pid_) + "/syscall");
-    long number = -1;
-    if (!(call >> number)) return false;  // "running"
-    return number == SYS_ppoll
+    if (::ioctl(input_, FIONREAD, &unread) < 0 || unread > 0) return false;
+    const std::string process = "/proc/" + std::to_string(pid_);
+    std::ifstream call(process + "/syscall");
+    std::string shown;
+    if (call >> shown) {
+      if (shown == "running") return false;
+      const long number = std::strtol(shown.c_str(), nullptr, 10);
 #ifdef SYS_poll
-           || number == SYS_poll
+      if (number == SYS_poll) return true;
 #endif
-        ;
+      return number == SYS_ppoll;
+    }
+    // Where the system call is not shown: asleep at all ("S" in stat).
+    std::ifstream stat(process + "/stat");
+    std::string pid, name, state;
+    return stat >> pid >> name >> state && state == "S";
   }
 
  private:
   pid_t pid_;
-  int terminal_ = -1;
+  int input_ = -1;
 };
 
 // ---------------------------------------------------------------------------
@@ -554,6 +567,9 @@ void soak(KeyPath path) {
   PtySession s(options);
   if (typed) {
     ASSERT_TRUE(waitForTitle(s));
+  } else {
+    // Its first output: the program runs, on its own standard input.
+    ASSERT_TRUE(s.waitFor([&] { return s.bytesReceived() > 0; }, "the program's first output"));
   }
   KeyWaitProbe probe(s.pid());
 
