@@ -22,7 +22,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -115,6 +114,21 @@ struct KeyScript {
   std::vector<std::size_t> endByte;  // offset just past each key in the whole stream
   std::vector<Checkpoint> checkpoints;
   std::vector<std::uint8_t> pagesDrawn;  // the number of every page drawn, in order
+  // What the session went through.
+  std::size_t visits[5] = {};  // entries into each place, by Place
+  std::size_t rejectedLines = 0;
+  std::size_t longLines = 0;
+  std::size_t labelToggles = 0;
+
+  std::string census() const {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "%zu menus, %zu notices, %zu + %zu catalogue visits, %zu pages drawn, %zu lines redone, "
+                  "%zu lines past 255, %zu label-line toggles",
+                  visits[1], visits[2], visits[3], visits[4], pagesDrawn.size(), rejectedLines, longLines,
+                  labelToggles);
+    return text;
+  }
 };
 
 // Extended keys of the xterm family and of other terminals, with their
@@ -195,7 +209,10 @@ class ScriptWriter {
       takeOnPage(key);
     } else {
       checkLineKey(key);
-      if (key == "\x14") keyLabelsShown_ = !keyLabelsShown_;
+      if (key == "\x14") {
+        keyLabelsShown_ = !keyLabelsShown_;
+        ++script_.labelToggles;
+      }
     }
     endByte_ += key.size();
     script_.keys.push_back(std::move(key));
@@ -219,7 +236,10 @@ class ScriptWriter {
           state_.page = static_cast<std::uint8_t>(state_.page == 1 ? pages() : state_.page - 1);
           script_.pagesDrawn.push_back(state_.page);
           break;
-        case 'q': case 'Q': state_ = {Place::menu, 1}; break;
+        case 'q': case 'Q':
+          state_ = {Place::menu, 1};
+          ++script_.visits[static_cast<int>(Place::menu)];
+          break;
         default: break;
       }
     }
@@ -309,6 +329,7 @@ class ScriptWriter {
     for (std::size_t i = 0; i < junk; ++i) lineKey();
     if (r >= 94) {
       // A long line: up to and past the 255 characters a line takes.
+      ++script_.longLines;
       std::size_t length = between(200, 330);
       for (std::size_t i = 0; i < length; ++i) emit(printable());
     }
@@ -363,6 +384,8 @@ class ScriptWriter {
     expectingEnter_ = true;
     emit("\r");
     expectingEnter_ = false;
+    if (rejected) ++script_.rejectedLines;
+    if (next != state_.place) ++script_.visits[static_cast<int>(next)];
     state_ = {next, 1};
     script_.after.back() = state_;
     if (isBrowser(next)) script_.pagesDrawn.push_back(1);
@@ -472,7 +495,9 @@ std::string describeKey(std::string_view key) {
 
 std::string lastKeys(const KeyScript& script, std::size_t upTo, std::size_t count = 24) {
   std::string out;
-  for (std::size_t i = upTo > count ? upTo - count : 0; i < upTo; ++i) out += describeKey(script.keys[i]) + " ";
+  for (std::size_t i = upTo > count ? upTo - count : 0; i < upTo; ++i) {
+    out += describeKey(script.keys[i]) + " ";
+  }
   return out;
 }
 
@@ -501,38 +526,44 @@ struct MemoryReading {
     return ::testing::AssertionSuccess();
   }
   if (last.memory.peakKiB - first.memory.peakKiB <= peakToleranceKiB) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the peak resident memory grew from " << first.memory.peakKiB
-                                       << " KiB after " << first.keyCount << " keys to " << last.memory.peakKiB
-                                       << " KiB after " << last.keyCount << " keys (more than "
-                                       << peakToleranceKiB << " KiB)";
+  return ::testing::AssertionFailure()
+         << "the peak resident memory grew from " << first.memory.peakKiB << " KiB after " << first.keyCount
+         << " keys to " << last.memory.peakKiB << " KiB after " << last.keyCount << " keys (more than "
+         << peakToleranceKiB << " KiB)";
 }
 
 // The page numbers in a transcript of the screen texts, in order.
 std::vector<std::uint8_t> pagesInTranscript(std::string_view transcript) {
   std::vector<std::uint8_t> pages;
   constexpr std::string_view label = "\r\n PAGE    ";
-  for (std::size_t at = transcript.find(label); at != std::string_view::npos; at = transcript.find(label, at)) {
+  for (std::size_t at = transcript.find(label); at != std::string_view::npos;
+       at = transcript.find(label, at)) {
     at += label.size();
     int page = 0;
-    while (at < transcript.size() && transcript[at] >= '0' && transcript[at] <= '9') page = page * 10 + (transcript[at++] - '0');
+    while (at < transcript.size() && transcript[at] >= '0' && transcript[at] <= '9') {
+      page = page * 10 + (transcript[at++] - '0');
+    }
     pages.push_back(static_cast<std::uint8_t>(page));
   }
   return pages;
 }
 
 // Where two page sequences part, for a failure message.
-::testing::AssertionResult samePages(const std::vector<std::uint8_t>& expected, const std::vector<std::uint8_t>& shown) {
+::testing::AssertionResult samePages(const std::vector<std::uint8_t>& expected,
+                                     const std::vector<std::uint8_t>& shown) {
   if (expected == shown) return ::testing::AssertionSuccess();
   std::size_t i = 0;
   while (i < expected.size() && i < shown.size() && expected[i] == shown[i]) ++i;
   auto around = [&](const std::vector<std::uint8_t>& pages) {
     std::string out;
-    for (std::size_t j = i > 5 ? i - 5 : 0; j < std::min(pages.size(), i + 5); ++j) out += std::to_string(pages[j]) + " ";
+    for (std::size_t j = i > 5 ? i - 5 : 0; j < std::min(pages.size(), i + 5); ++j) {
+      out += std::to_string(pages[j]) + " ";
+    }
     return out;
   };
-  return ::testing::AssertionFailure() << expected.size() << " pages expected, " << shown.size()
-                                       << " drawn; they part at page draw " << i << ": expected ... "
-                                       << around(expected) << "drawn ... " << around(shown);
+  return ::testing::AssertionFailure()
+         << expected.size() << " pages expected, " << shown.size() << " drawn; they part at draw " << i
+         << ": expected ... " << around(expected) << "drawn ... " << around(shown);
 }
 
 double secondsSince(Clock::time_point start) {
@@ -554,6 +585,7 @@ void soak(KeyPath path) {
   std::printf("[   soak   ] seed 0x%llx: %zu keys, %zu bytes %s\n", static_cast<unsigned long long>(seed),
               script.keys.size(), script.endByte.back(),
               typed ? "typed on the terminal" : "on standard input, a pipe");
+  std::printf("[   soak   ] %s\n", script.census().c_str());
 
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
   const TreeContents dataAtStart = tree.snapshot();
@@ -581,16 +613,16 @@ void soak(KeyPath path) {
     for (;;) {
       s.pumpFor(2ms);
       if (!s.running()) {
-        return ::testing::AssertionFailure() << "the run ended with " << s.exitStatus()->describe() << " after "
-                                             << keyCount << " keys; the last: " << lastKeys(script, keyCount)
-                                             << "\n" << s.screenDump();
+        return ::testing::AssertionFailure()
+               << "the run ended with " << s.exitStatus()->describe() << " after " << keyCount
+               << " keys; the last: " << lastKeys(script, keyCount) << "\n" << s.screenDump();
       }
       quiet = probe.waitingForKey() ? quiet + 1 : 0;
       if (quiet == 2) return ::testing::AssertionSuccess();
       if (Clock::now() > deadline) {
-        return ::testing::AssertionFailure() << "the program did not take the keys within " << stallLimit.count()
-                                             << " ms, after " << keyCount << " keys; the last: "
-                                             << lastKeys(script, keyCount) << "\n" << s.screenDump();
+        return ::testing::AssertionFailure()
+               << "the program did not take the keys within " << stallLimit.count() << " ms, after "
+               << keyCount << " keys; the last: " << lastKeys(script, keyCount) << "\n" << s.screenDump();
       }
     }
   };
@@ -604,7 +636,9 @@ void soak(KeyPath path) {
   std::size_t nextCheckpoint = 0;
   while (sent < script.keys.size()) {
     std::size_t end = typed ? std::min(sent + keysPerWrite, script.keys.size()) : script.keys.size();
-    if (nextCheckpoint < script.checkpoints.size()) end = std::min(end, script.checkpoints[nextCheckpoint].keyCount);
+    if (nextCheckpoint < script.checkpoints.size()) {
+      end = std::min(end, script.checkpoints[nextCheckpoint].keyCount);
+    }
     while (end < script.keys.size() && script.keys[end - 1] == "\x1b") ++end;
     std::string bytes;
     for (std::size_t i = sent; i < end; ++i) bytes += script.keys[i];
@@ -622,7 +656,8 @@ void soak(KeyPath path) {
         nextCheckpoint < script.checkpoints.size() && script.checkpoints[nextCheckpoint].keyCount == sent;
     if (isBrowser(now.place) ? typed : atCheckpoint) {
       const std::string marker = atCheckpoint ? script.checkpoints[nextCheckpoint].marker : std::string();
-      ASSERT_TRUE(showsState(s, now, marker)) << "after " << sent << " keys; the last: " << lastKeys(script, sent);
+      ASSERT_TRUE(showsState(s, now, marker))
+          << "after " << sent << " keys; the last: " << lastKeys(script, sent);
     }
     if (atCheckpoint) {
       auto memory = programMemory(s.pid());
@@ -644,7 +679,8 @@ void soak(KeyPath path) {
   EXPECT_EQ(tree.snapshot(), dataAtStart) << "the data files were changed";
   if (!typed) {
     const std::string texts = readFile(transcript);
-    std::printf("[   soak   ] %zu pages drawn, %zu bytes of screen texts\n", script.pagesDrawn.size(), texts.size());
+    std::printf("[   soak   ] %zu pages drawn, %zu bytes of screen texts\n", script.pagesDrawn.size(),
+                texts.size());
     EXPECT_TRUE(samePages(script.pagesDrawn, pagesInTranscript(texts)))
         << "every N and B draws the page it leads to, and no other";
   }
