@@ -67,6 +67,35 @@ TEST(Endings, FailureOnTheConsoleReportsWaitsForAKeyAndGives255) {
   EXPECT_FALSE(f.files.isBound(1)) << "files are closed before the wait";
 }
 
+// A keyboard that notes what the end sequence has done by the time it waits,
+// and answers the wait with an extended key whose second code stays queued.
+struct WaitWatchingKeys : FakeKeySource {
+  const FileTable* files = nullptr;
+  bool fileOpenAtWait = true;
+  std::size_t queuedAtWait = 99;
+  std::optional<KeyPress> waitKey() override {
+    fileOpenAtWait = files->isBound(1);
+    queuedAtWait = keys.size();
+    keys.push_back({0, 66});
+    return KeyPress{0, 0};
+  }
+};
+
+TEST(Endings, FilesAreClosedAndEarlyKeysGoneBeforeTheWaitAndTheRestAfterIt) {
+  ProgramFixture f;
+  WaitWatchingKeys keys;
+  keys.files = &f.files;
+  Keyboard keyboard(f.screen, keys);
+  EndServices end{f.screen, keyboard, f.files, nullptr, true, true, std::chrono::milliseconds(0)};
+  f.tree.makeDataFolder();
+  f.files.openRecordFile("C:\\TRELKOVA\\FXDICREG.DAT", 1, 20, 4);
+  keys.type("xy");
+  EXPECT_EQ(runToEnd(end, [] { raiseRuntimeError(errPathNotFound); }), 255);
+  EXPECT_FALSE(keys.fileOpenAtWait) << "the data file is closed while the prompt is shown";
+  EXPECT_EQ(keys.queuedAtWait, 0u) << "keys typed before the prompt do not answer it";
+  EXPECT_TRUE(keys.keys.empty()) << "the second code of the key is discarded after the wait";
+}
+
 TEST(Endings, BreakWritesBreakAfterTheTypedTextAndGivesZero) {
   EndFixture f;
   f.screen.moveCursor(15, 39);
