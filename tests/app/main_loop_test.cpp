@@ -114,6 +114,29 @@ TEST(MainLoop, FailuresNameTheirCallPlace) {
   }
 }
 
+// The end of redirected input inside a line entry: the report names the
+// place where runProgram called the screen that was reading.
+TEST(MainLoop, FailuresInsideTheScreensNameThePlaceOfTheScreenCall) {
+  struct Case {
+    const char* keys;
+    CallPlace place;
+  } cases[] = {
+      {"", {0x0001, 0x0011}},        // title screen
+      {"\r", {0x0002, 0x000D}},     // main menu
+      {"\r7\r", {0x0002, 0x0050}},  // notice
+  };
+  for (const Case& c : cases) {
+    ProgramFixture f;
+    f.keys.console = false;
+    f.keys.type(c.keys);
+    const Result r = run(f);
+    EXPECT_EQ(r.outcome, Outcome::failure) << c.keys;
+    EXPECT_EQ(r.errorNumber, errInputPastEndOfFile) << c.keys;
+    EXPECT_EQ(r.place.block, c.place.block) << c.keys;
+    EXPECT_EQ(r.place.position, c.place.position) << c.keys;
+  }
+}
+
 TEST(MainLoop, CtrlCAtTheMenuIsTheBreak) {
   ProgramFixture f;
   f.keys.type("\r12").press(KeyPress{3, 0});

@@ -131,6 +131,15 @@ TEST(SelectionNotice, BellTextAndPromptInBrightWhiteOnBlue) {
   EXPECT_EQ(f.screen.column(), 59);
 }
 
+TEST(SelectionNotice, SetsTheForegroundOnlyAndKeepsWhateverBackgroundWasSet) {
+  ProgramFixture f;
+  f.screen.setColors(0, 4);
+  runUntilKeyWait([&] { showSelectionError(f.program); });
+  EXPECT_EQ(f.screen.cell(1, 1).attribute, attr(15, 4));
+  EXPECT_EQ(f.screen.cell(11, 15).attribute, attr(15, 4));
+  EXPECT_EQ(f.screen.background(), 4);
+}
+
 TEST(SelectionNotice, DiscardsWhatWasTyped) {
   ProgramFixture f;
   f.keys.type("3\r");
