@@ -595,6 +595,8 @@ TEST_F(KeyboardTest, PollKeyGivesTheWaitingKeyAsText) {
       {{224, 0}, "\xe0"},
       {{0, 75}, Text("\0\x4b", 2)},
       {{224, 75}, Text("\0\x4b", 2)},  // Left of the separate cursor block
+      {{240, 72}, Text("\0H", 2)},     // Up with the other prefix
+      {{240, 0}, "\xf0"},             // 240 without a scan code is a character
       {{0, 66}, Text("\0B", 2)},       // F8
       {{0, 0}, Text("\0\0", 2)},       // Ctrl-Break
   };

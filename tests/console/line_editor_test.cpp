@@ -168,6 +168,15 @@ TEST(LineEditorTest, InsThenXAtTheStartInsertsAndLeftReturnsToOverwrite) {
   EXPECT_EQ(editor.buffer(), "Y12");
 }
 
+TEST(LineEditorTest, RightAtTheEndInInsertModeAddsABlankAndLeavesInsertMode) {
+  LineEditor editor = editorWith("ab", 2);
+  editor.perform(insKey);
+  EXPECT_EQ(editor.perform(rightKey), EditSignal::none);
+  EXPECT_EQ(editor.buffer(), "ab ");
+  EXPECT_EQ(editor.position(), 3);
+  EXPECT_FALSE(editor.insertMode());
+}
+
 TEST(LineEditorTest, OverwriteReplacesAndGrowsPastTheEnd) {
   LineEditor editor = editorWith("abcd", 2);
   editor.addPending('X');

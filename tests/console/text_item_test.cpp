@@ -27,6 +27,9 @@ TEST(TextItemTest, ReadsOneItemFromTheLine) {
       {"\"1,2\"", "1,2", true},
       {"  \" a, b \"", " a, b ", true},  // blanks and commas inside quotes stay
       {"\"1,2\"  \t", "1,2", true},     // blanks after the closing quote
+      {"\"1,2\"\n\t\n", "1,2", true},     // line feeds and tabs after it too
+      {"\t\n\"a,b\"", "a,b", true},        // a quote after skipped tabs and line feeds
+      {"\"1\"\n,", "1", false},
       {"\"abc", "abc", true},          // no closing quote: the rest of the line
       {"\"\"", "", true},
       {"\"1\"2", "1", false},          // anything after a closing quote

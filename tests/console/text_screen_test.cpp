@@ -450,10 +450,12 @@ TEST(TextScreenControlCodes, CursorMovesAndLineEnds) {
       {"29 from column 1 to the row above", 5, 1, "\x1D", 4, 80},
       {"29 stays on row 1", 1, 1, "\x1D", 1, 1},
       {"29 stays on row 25", 25, 1, "\x1D", 25, 1},
+      {"29 from column 1 on row 24 to the row above", 24, 1, "\x1D", 23, 80},
       {"29 left on row 25", 25, 10, "\x1D", 25, 9},
       {"30 up", 5, 10, "\x1E", 4, 10},
       {"30 stays on row 1", 1, 10, "\x1E", 1, 10},
       {"30 stays on row 25", 25, 10, "\x1E", 25, 10},
+      {"30 up from row 24", 24, 10, "\x1E", 23, 10},
       {"31 down", 5, 10, "\x1F", 6, 10},
       {"31 down to row 24", 23, 10, "\x1F", 24, 10},
       {"31 stays on row 24", 24, 10, "\x1F", 24, 10},
@@ -599,6 +601,8 @@ TEST(TextScreenRedirected, TextGoesOutAsBytesWithTheStreamsOwnFitCheck) {
       {"a form feed restarts the count", {{chars(70) + "\f", false}, {chars(75, 'y'), false}},
        chars(70) + "\f" + chars(75, 'y')},
       {"number items", {{" 5 ", false}, {"-1.5 ", true}}, " 5 -1.5 \r\n"},
+      {"256 chars after one never fit", {{"a", false}, {chars(256, 'y'), false}}, "a\r\n" + chars(256, 'y')},
+      {"at column 1 a long item stays", {{chars(300, 'y'), false}}, chars(300, 'y')},
   };
   for (const RedirectCase& c : cases) {
     SCOPED_TRACE(c.name);
