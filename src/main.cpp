@@ -3,11 +3,23 @@
 #include <unistd.h>
 
 #include <memory>
+#include <new>
+#include <string_view>
 
 #include "app/program.hpp"
 #include "platform/host_session.hpp"
 #include "platform/posix_host_files.hpp"
 #include "runtime/program_end.hpp"
+
+namespace {
+
+// The run ends before its first screen: the text alone, no line end, no wait.
+int endBeforeFirstScreen(std::string_view text) {
+  [[maybe_unused]] auto written = ::write(STDOUT_FILENO, text.data(), text.size());
+  return 0;
+}
+
+}  // namespace
 
 int main() {
   using namespace trelkova;
@@ -16,9 +28,9 @@ int main() {
   try {
     session = HostSession::start();
   } catch (const StartupFailure& failure) {
-    // The run ends before its first screen: the text alone, no line end.
-    [[maybe_unused]] auto written = ::write(STDOUT_FILENO, failure.text.data(), failure.text.size());
-    return 0;
+    return endBeforeFirstScreen(failure.text);
+  } catch (const std::bad_alloc&) {
+    return endBeforeFirstScreen("Out of memory");
   }
 
   TextScreen screen(session->display(), session->redirectedStdout());
