@@ -86,10 +86,7 @@ TEST(InstalledTree, RunsWithItsCatalogueAfterBeingMoved) {
   for (const auto& text : shown) EXPECT_TRUE(screenContains(s, text)) << text << "\n" << s.screenDump();
 
   s.sendKeys("q");
-  ASSERT_TRUE(waitForMenu(s));
-  s.sendKeys("3\r");
-  EXPECT_EQ(s.waitExit(), exitedWith(0));
-  EXPECT_TRUE(terminalHandedBack(s));
+  quitFromMenu(s);
 }
 
 }  // namespace

@@ -38,6 +38,13 @@ std::map<std::string, std::string> sampleDataFiles() {
   return waitForScreen(s, mainMenu(), CursorPosition{15, 39}, "the main menu waiting for a selection");
 }
 
+void quitFromMenu(PtySession& s) {
+  ASSERT_TRUE(waitForMenu(s));
+  s.sendKeys("3\r");
+  EXPECT_EQ(s.waitExit(), exitedWith(0));
+  EXPECT_TRUE(terminalHandedBack(s));
+}
+
 ::testing::AssertionResult passTitle(PtySession& s) {
   if (auto shown = waitForTitle(s); !shown) return shown;
   s.sendKeys(keys::enter);

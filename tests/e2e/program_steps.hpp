@@ -44,6 +44,8 @@ std::map<std::string, std::string> sampleDataFiles();
 ::testing::AssertionResult waitForFixedPage(PtySession& session, int page, const FixedRecord& record);
 ::testing::AssertionResult waitForVariablePage(PtySession& session, int page, const VariableRecord& record);
 ::testing::AssertionResult waitForNotice(PtySession& session, bool keyLabelsShown = false);
+// The menu, then 3: the orderly end with status 0 and the terminal handed back.
+void quitFromMenu(PtySession& session);
 
 // The first row whose text from `column` on starts with `utf8`; 0 when none.
 int findRow(const PtySession& session, int column, std::string_view utf8);

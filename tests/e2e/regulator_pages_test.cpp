@@ -12,13 +12,6 @@ class RegulatorPages : public ::testing::Test {
  protected:
   std::vector<FixedRecord> fixed = sampleFixedCatalogue();
   std::vector<VariableRecord> variable = sampleVariableCatalogue();
-
-  static void quitFromMenu(PtySession& s) {
-    ASSERT_TRUE(waitForMenu(s));
-    s.sendKeys("3\r");
-    EXPECT_EQ(s.waitExit(), exitedWith(0));
-    EXPECT_TRUE(terminalHandedBack(s));
-  }
 };
 
 TEST_F(RegulatorPages, FixedPagesGoForwardAndBackAndWrapAtBothEnds) {

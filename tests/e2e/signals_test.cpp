@@ -77,10 +77,7 @@ TEST(Signals, AStopRestoresTheTerminalAndContinuingRepaintsTheScreenExactly) {
   ASSERT_TRUE(s.waitContinued());
   ASSERT_TRUE(waitForFixedPage(s, 1, sampleFixedCatalogue()[0]));
   s.sendKeys("q");
-  ASSERT_TRUE(waitForMenu(s));
-  s.sendKeys("3\r");
-  EXPECT_EQ(s.waitExit(), exitedWith(0));
-  EXPECT_TRUE(terminalHandedBack(s));
+  quitFromMenu(s);
 }
 
 TEST(Signals, AResizeWhileAPageIsShownRepaintsItAndLosesNothing) {
@@ -97,10 +94,7 @@ TEST(Signals, AResizeWhileAPageIsShownRepaintsItAndLosesNothing) {
   s.sendKeys("n");
   ASSERT_TRUE(waitForFixedPage(s, 4, fixed[3]));
   s.sendKeys("q");
-  ASSERT_TRUE(waitForMenu(s));
-  s.sendKeys("3\r");
-  EXPECT_EQ(s.waitExit(), exitedWith(0));
-  EXPECT_TRUE(terminalHandedBack(s));
+  quitFromMenu(s);
 }
 
 TEST(Signals, StandardOutputAClosedPipeDropsTheTextAndTheRunGoesOn) {
