@@ -1,5 +1,7 @@
 #include "platform/key_decoder.hpp"
 
+#include <algorithm>
+
 #include "platform/cp437.hpp"
 
 namespace trelkova {
@@ -70,18 +72,42 @@ constexpr FinalKey kLetterFinals[] = {
     {'P', Key::f1}, {'Q', Key::f2}, {'R', Key::f3}, {'S', Key::f4},
 };
 
-// ESC [ n ~, by n.
+// ESC [ n ~, by n. F13-F20 (25-34, with the vt220's gaps at 27 and 30) are
+// where the Linux console puts Shift-F1..F8, and by the common convention
+// F13 is Shift-F1: they are those keys with Shift.
 struct NumberKey {
   int number;
   Key key;
+  bool shifted;
 };
 constexpr NumberKey kTildeNumbers[] = {
-    {1, Key::home}, {7, Key::home}, {4, Key::end}, {8, Key::end},
-    {2, Key::insert}, {3, Key::del}, {5, Key::pageUp}, {6, Key::pageDown},
-    {11, Key::f1}, {12, Key::f2}, {13, Key::f3}, {14, Key::f4}, {15, Key::f5},
-    {17, Key::f6}, {18, Key::f7}, {19, Key::f8}, {20, Key::f9}, {21, Key::f10},
-    {23, Key::f11}, {24, Key::f12},
+    {1, Key::home, false}, {7, Key::home, false}, {4, Key::end, false}, {8, Key::end, false},
+    {2, Key::insert, false}, {3, Key::del, false}, {5, Key::pageUp, false},
+    {6, Key::pageDown, false},
+    {11, Key::f1, false}, {12, Key::f2, false}, {13, Key::f3, false}, {14, Key::f4, false},
+    {15, Key::f5, false}, {17, Key::f6, false}, {18, Key::f7, false}, {19, Key::f8, false},
+    {20, Key::f9, false}, {21, Key::f10, false}, {23, Key::f11, false}, {24, Key::f12, false},
+    {25, Key::f1, true}, {26, Key::f2, true}, {28, Key::f3, true}, {29, Key::f4, true},
+    {31, Key::f5, true}, {32, Key::f6, true}, {33, Key::f7, true}, {34, Key::f8, true},
 };
+
+const NumberKey* numberKey(int number) {
+  for (const auto& n : kTildeNumbers)
+    if (n.number == number) return &n;
+  return nullptr;
+}
+
+// rxvt ends ESC [ n with $ for Shift, ^ for Ctrl and @ for Ctrl-Shift, as
+// modifier parameters.
+int rxvtEndingModifier(char finalByte) {
+  switch (finalByte) {
+    case '~': return 1;
+    case '$': return 1 + 1;
+    case '^': return 1 + 4;
+    case '@': return 1 + 4 + 1;
+    default: return 0;
+  }
+}
 
 // rxvt: ESC [ a..d are the Shift-arrows (the plain arrows on the PC), ESC O a..d
 // the Ctrl-arrows.
@@ -200,9 +226,19 @@ int letterKeyModifier(const Parameters& p, bool bareModifierAllowed) {
   }
 }
 
-std::optional<KeyPress> decodeLetterKey(char finalByte, const Parameters& p, bool ss3) {
+// A bare cursor key (ESC [ A..D or ESC O A..D with no parameters) in the form
+// that the cursor-key mode does not produce is the terminal's Ctrl-arrow.
+bool isOtherCursorForm(char finalByte, const Parameters& p, bool ss3, KeyDecoder::CursorKeys mode) {
+  if (p.count != 0 || finalByte < 'A' || finalByte > 'D') return false;
+  using CursorKeys = KeyDecoder::CursorKeys;
+  return ss3 ? mode == CursorKeys::normal : mode == CursorKeys::application;
+}
+
+std::optional<KeyPress> decodeLetterKey(char finalByte, const Parameters& p, bool ss3,
+                                        KeyDecoder::CursorKeys mode) {
   for (const auto& f : kLetterFinals) {
     if (f.finalByte != finalByte) continue;
+    if (isOtherCursorForm(finalByte, p, ss3, mode)) return modifiedKey(f.key, 1 + 4);
     const int modifier = letterKeyModifier(p, ss3);
     if (modifier == 0) return std::nullopt;
     return modifiedKey(f.key, modifier);
@@ -210,36 +246,89 @@ std::optional<KeyPress> decodeLetterKey(char finalByte, const Parameters& p, boo
   return std::nullopt;
 }
 
-std::optional<KeyPress> decodeCsiSequence(char finalByte, const Parameters& p) {
-  if (finalByte == '~') {
-    if (p.count < 1 || p.count > 2) return std::nullopt;
-    const int modifier = p.count == 2 ? modifierOf(p.value[1]) : 1;
+// ESC [ n ~ with an optional modifier, and rxvt's ESC [ n $ / ^ / @.
+std::optional<KeyPress> decodeNumberKey(char finalByte, const Parameters& p) {
+  int modifier = rxvtEndingModifier(finalByte);
+  if (modifier == 0 || p.count < 1 || p.count > 2 || p.value[0] == kDefault) return std::nullopt;
+  if (p.count == 2) {
+    if (finalByte != '~') return std::nullopt;
+    modifier = modifierOf(p.value[1]);
     if (modifier == 0) return std::nullopt;
-    for (const auto& n : kTildeNumbers)
-      if (n.number == p.value[0]) return modifiedKey(n.key, modifier);
-    return std::nullopt;
   }
+  const NumberKey* n = numberKey(p.value[0]);
+  if (!n) return std::nullopt;
+  if (n->shifted) modifier = ((modifier - 1) | 1) + 1;
+  return modifiedKey(n->key, modifier);
+}
+
+std::optional<KeyPress> decodeCsiSequence(char finalByte, const Parameters& p,
+                                          KeyDecoder::CursorKeys mode) {
+  if (rxvtEndingModifier(finalByte) != 0) return decodeNumberKey(finalByte, p);
   if (finalByte == 'Z') {
     if (letterKeyModifier(p, false) == 0) return std::nullopt;
     return extended(15);  // Shift-Tab
   }
   if (finalByte >= 'a' && finalByte <= 'd' && p.count == 0)
     return modifiedKey(kRxvtArrows[finalByte - 'a'], 1 + 1);
-  return decodeLetterKey(finalByte, p, false);
+  // st with the keypad in normal mode: Insert is "set insert mode", Delete
+  // "delete character". With parameters P is F1 (ESC [ 1 ; m P).
+  if (finalByte == 'h' && p.count == 1 && p.value[0] == 4) return modifiedKey(Key::insert, 1);
+  if (finalByte == 'P' && p.count == 0) return modifiedKey(Key::del, 1);
+  return decodeLetterKey(finalByte, p, false, mode);
 }
 
-std::optional<KeyPress> decodeSs3Sequence(char finalByte, const Parameters& p) {
+std::optional<KeyPress> decodeSs3Sequence(char finalByte, const Parameters& p,
+                                          KeyDecoder::CursorKeys mode) {
   if (finalByte >= 'a' && finalByte <= 'd' && p.count == 0)
     return modifiedKey(kRxvtArrows[finalByte - 'a'], 1 + 4);
   if (p.count == 0 || letterKeyModifier(p, true) != 0)
     for (const auto& k : kKeypad)
       if (k.finalByte == finalByte) return k.key;
-  return decodeLetterKey(finalByte, p, true);
+  return decodeLetterKey(finalByte, p, true, mode);
+}
+
+// The terminal key strings the decoder can see whole: ESC and one byte, or
+// ESC [ / ESC O and more, printable after the ESC. Ctrl-Break is no key.
+bool usableKeyString(const TerminalKeyString& k) {
+  const std::string& b = k.bytes;
+  if (b.size() < 2 || b.size() > KeyDecoder::kMaxSequenceBytes || b[0] != kEsc) return false;
+  if (k.key == KeyPress{0, 0}) return false;
+  if (b.size() == 2 ? b[1] == '[' || b[1] == 'O' : b[1] != '[' && b[1] != 'O') return false;
+  return std::all_of(b.begin() + 1, b.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
 }
 
 }  // namespace
 
 // ---- The state machine --------------------------------------------------------
+
+KeyDecoder::KeyDecoder(const KeyDecoderSetup& setup)
+    : cursorKeys_(setup.applicationCursorKeys ? CursorKeys::application : CursorKeys::normal) {
+  for (const auto& k : setup.terminalKeys)
+    if (usableKeyString(k)) entryKeys_.push_back({k.bytes, k.key});
+  std::stable_sort(entryKeys_.begin(), entryKeys_.end(),
+                   [](const EntryKey& a, const EntryKey& b) { return a.bytes < b.bytes; });
+  entryKeys_.erase(std::unique(entryKeys_.begin(), entryKeys_.end(),
+                               [](const EntryKey& a, const EntryKey& b) { return a.bytes == b.bytes; }),
+                   entryKeys_.end());
+  // In sorted order a string that begins another is followed by one such.
+  for (std::size_t i = 0; i + 1 < entryKeys_.size(); ++i)
+    entryKeys_[i].extended = std::string_view(entryKeys_[i + 1].bytes).starts_with(entryKeys_[i].bytes);
+}
+
+const KeyDecoder::EntryKey* KeyDecoder::entryFor(std::string_view bytes) const {
+  if (entryKeys_.empty() || sequenceOverflow_) return nullptr;
+  const auto it = std::lower_bound(entryKeys_.begin(), entryKeys_.end(), bytes,
+                                   [](const EntryKey& e, std::string_view b) { return e.bytes < b; });
+  return it != entryKeys_.end() && it->bytes == bytes ? &*it : nullptr;
+}
+
+void KeyDecoder::complete(std::optional<KeyPress> builtIn, std::vector<KeyPress>& out) {
+  state_ = State::ground;
+  if (const EntryKey* e = entryFor(std::string_view(sequence_.data(), sequenceLength_)))
+    out.push_back(e->key);
+  else if (builtIn)
+    out.push_back(*builtIn);
+}
 
 std::optional<std::int64_t> KeyDecoder::deadline() const {
   switch (state_) {
@@ -277,19 +366,40 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs, std::vector<Ke
 void KeyDecoder::feed(std::uint8_t byte, std::int64_t nowMs, std::vector<KeyPress>& out) {
   tick(nowMs, out);
   lastByteMs_ = nowMs;
+  if (state_ != State::ground && state_ != State::utf8) {
+    if (sequenceLength_ < kMaxSequenceBytes)
+      sequence_[sequenceLength_++] = static_cast<char>(byte);
+    else
+      sequenceOverflow_ = true;
+    // A terminal key string that no longer one continues is complete here,
+    // wherever the grammar of sequences would have it end.
+    const EntryKey* e = entryFor(std::string_view(sequence_.data(), sequenceLength_));
+    if (e && !e->extended) {
+      state_ = State::ground;
+      out.push_back(e->key);
+      return;
+    }
+  }
   switch (state_) {
     case State::ground: takeGround(byte, out); break;
     case State::escape: takeEscape(byte, out); break;
     case State::csi:
-    case State::ss3: takeSequence(byte, out); break;
-    case State::linuxFunction: takeLinuxFunction(byte, out); break;
+    case State::ss3:
+    case State::linuxFunction: takeSequence(byte, out); break;
     case State::utf8: takeUtf8(byte, out); break;
   }
 }
 
+void KeyDecoder::startEscape() {
+  state_ = State::escape;
+  sequence_[0] = static_cast<char>(kEsc);
+  sequenceLength_ = 1;
+  sequenceOverflow_ = false;
+}
+
 void KeyDecoder::takeGround(std::uint8_t byte, std::vector<KeyPress>& out) {
   if (byte == kEsc) {
-    state_ = State::escape;
+    startEscape();
   } else if (byte == 127) {
     out.push_back({8, 14});  // the terminal's Backspace
   } else if (byte == 0) {
@@ -311,7 +421,7 @@ void KeyDecoder::takeEscape(std::uint8_t byte, std::vector<KeyPress>& out) {
     startSequence(State::ss3);
   } else if (byte == kEsc) {
     out.push_back({kEsc, 1});  // the first ESC was the Esc key
-    state_ = State::escape;
+    startEscape();
   } else if (byte == 9) {
     out.push_back(extended(15));  // Shift-Tab of the Linux console
   } else if (byte == 8 || byte == 127) {
@@ -319,9 +429,9 @@ void KeyDecoder::takeEscape(std::uint8_t byte, std::vector<KeyPress>& out) {
   } else if (byte == 13) {
     out.push_back(extended(28));  // Alt-Enter
   } else if (byte == ' ') {
-    out.push_back({' ', 0});  // Alt-Space types a space on the PC
+    complete(KeyPress{' ', 0}, out);  // Alt-Space types a space on the PC
   } else if (byte > ' ' && byte < 127) {
-    out.push_back(extended(kAltScanCodes[byte]));
+    complete(extended(kAltScanCodes[byte]), out);
   } else if (byte >= 128) {
     startUtf8(byte, true);
   }
@@ -335,8 +445,19 @@ void KeyDecoder::startSequence(State state) {
   hasIntermediates_ = false;
 }
 
+// rxvt's ESC [ n $ (Shift): $ is an intermediate byte in the grammar of
+// sequences, but after the number of a key it ends the sequence; otherwise the
+// next key typed would be taken as its final byte.
+bool KeyDecoder::rxvtShiftEnding(std::uint8_t byte) const {
+  if (byte != '$' || state_ != State::csi || hasIntermediates_ || parameterOverflow_) return false;
+  const auto p = parseParameters(std::string_view(parameters_.data(), parameterLength_));
+  return p && p->count == 1 && p->value[0] != kDefault && numberKey(p->value[0]) != nullptr;
+}
+
 void KeyDecoder::takeSequence(std::uint8_t byte, std::vector<KeyPress>& out) {
-  if (isParameterByte(byte)) {
+  if (rxvtShiftEnding(byte)) {
+    finishSequence(byte, out);
+  } else if (isParameterByte(byte)) {
     // Parameters after intermediates are malformed; kept as such.
     if (hasIntermediates_ || parameterLength_ == kMaxParameterBytes)
       parameterOverflow_ = true;
@@ -360,25 +481,21 @@ void KeyDecoder::takeSequence(std::uint8_t byte, std::vector<KeyPress>& out) {
 }
 
 void KeyDecoder::finishSequence(std::uint8_t finalByte, std::vector<KeyPress>& out) {
-  const State kind = state_;
-  state_ = State::ground;
-  if (parameterOverflow_ || hasIntermediates_) return;
   const auto parameters =
       parseParameters(std::string_view(parameters_.data(), parameterLength_));
-  if (!parameters) return;
+  std::optional<KeyPress> key;
   const char f = static_cast<char>(finalByte);
-  const auto key = kind == State::csi ? decodeCsiSequence(f, *parameters)
-                                      : decodeSs3Sequence(f, *parameters);
-  if (key) out.push_back(*key);
-}
-
-void KeyDecoder::takeLinuxFunction(std::uint8_t byte, std::vector<KeyPress>& out) {
-  state_ = State::ground;
-  if (byte >= 'A' && byte <= 'E') {
-    out.push_back(modifiedKey(static_cast<Key>(static_cast<int>(Key::f1) + (byte - 'A')), 1));
-  } else if (!isFinalByte(byte) && !isParameterByte(byte) && !isIntermediateByte(byte)) {
-    takeGround(byte, out);
+  if (parameters && !parameterOverflow_ && !hasIntermediates_) {
+    switch (state_) {
+      case State::csi: key = decodeCsiSequence(f, *parameters, cursorKeys_); break;
+      case State::ss3: key = decodeSs3Sequence(f, *parameters, cursorKeys_); break;
+      default:  // ESC [ [ A..E
+        if (parameters->count == 0 && f >= 'A' && f <= 'E')
+          key = modifiedKey(static_cast<Key>(static_cast<int>(Key::f1) + (f - 'A')), 1);
+        break;
+    }
   }
+  complete(key, out);
 }
 
 // ---- UTF-8 ----------------------------------------------------------------------

@@ -23,10 +23,27 @@
 //     extended keys (0, scan) with the PC scan codes: cursor keys, Home, End,
 //     PgUp, PgDn, Ins, Del, F1-F12, and their Shift, Ctrl and Alt forms. Where
 //     several modifiers are held Alt wins over Ctrl and Ctrl over Shift, as on
-//     the PC; Shift with a cursor-block key gives the plain key. Also the Linux
-//     console's ESC [ [ A..E (F1-F5), rxvt's ESC [ 7 ~ / 8 ~ (Home/End), ESC [ a..d
-//     (Shift-arrows) and ESC O a..d (Ctrl-arrows), and the application keypad
-//     ESC O j..y / M (its characters and Enter).
+//     the PC; Shift with a cursor-block key gives the plain key.
+//   - The forms of the other terminal families:
+//       the Linux console's ESC [ [ A..E (F1-F5);
+//       ESC [ 25 ~ .. ESC [ 34 ~ (F13-F20 of the vt220 numbering, which skips
+//       27 and 30; the Linux console's Shift-F1..F8) as Shift-F1..Shift-F8;
+//       rxvt's ESC [ 7 ~ / 8 ~ (Home/End), its endings $ (Shift), ^ (Ctrl) and
+//       @ (Ctrl-Shift) in place of ~ (ESC [ 7 ^ is Ctrl-Home), ESC [ a..d
+//       (Shift-arrows) and ESC O a..d (Ctrl-arrows);
+//       st's normal-keypad ESC [ 4 h (Ins) and ESC [ P (Del);
+//       the application keypad ESC O j..y / M / X (its characters and Enter).
+//   - The bare cursor keys ESC [ A..D and ESC O A..D: which of the two is the
+//     plain key depends on the cursor-key mode the program set. Some terminals
+//     (PuTTY) send the other form for the Ctrl-arrows: in normal mode ESC O D is
+//     Ctrl-Left, in application mode ESC [ D is. With no mode set (the default
+//     decoder) both forms are the plain keys.
+//   - The terminal's own key strings (from its terminfo entry) are read as the
+//     keys they name, before any built-in reading of the same bytes. A string is
+//     taken when it is ESC and one more byte, or ESC [ or ESC O and more, its
+//     other bytes printable ASCII, at most kMaxSequenceBytes long; a string that
+//     the grammar of sequences ends before its last byte is never seen whole.
+//     Of two strings with the same bytes the first one given counts.
 //   - Shift-Tab (0, 15) is ESC [ Z and ESC TAB.
 //   - ESC followed within the wait by a printable key is that key with Alt:
 //     (0, the PC Alt scan code), letters in either case (Alt-A is (0, 30)),
@@ -39,15 +56,17 @@
 //     the pound sign, ...) when that code is above 127; otherwise it is dropped,
 //     so that a typed arrow glyph never acts as the control key of the same code.
 //     Malformed UTF-8 is dropped.
-//   - An unknown or malformed escape sequence is dropped whole; an overlong
-//     parameter string is swallowed up to its final byte. A control byte or a
-//     non-ASCII byte in the middle of a sequence ends it unread and is then taken
-//     on its own (an ESC there starts a new sequence).
+//   - An unknown or malformed escape sequence is dropped whole: it ends at its
+//     final byte (an overlong parameter string is swallowed up to it), or at a
+//     control byte or non-ASCII byte, which cannot continue it and is then taken
+//     on its own (an ESC there starts a new sequence). It never takes the key
+//     after it.
 //   - A sequence or character that stays incomplete for kSequenceWaitMs is
 //     dropped. Every byte restarts the wait.
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,14 +74,37 @@
 
 namespace trelkova {
 
+// One key string of the terminal and the PC key it stands for.
+struct TerminalKeyString {
+  std::string bytes;
+  KeyPress key;
+};
+
+// What the program knows of the terminal it reads keys from.
+struct KeyDecoderSetup {
+  // The program set the cursor keys to application mode (DECCKM); otherwise it
+  // left them in normal mode.
+  bool applicationCursorKeys = false;
+  // The key strings of the terminal's description, read before the built-in
+  // forms.
+  std::vector<TerminalKeyString> terminalKeys;
+};
+
 class KeyDecoder {
  public:
+  // No terminal description and no cursor-key mode set by the program: the
+  // built-in forms, both cursor-key forms plain.
+  KeyDecoder() = default;
+  explicit KeyDecoder(const KeyDecoderSetup& setup);
+
   // How long an ESC waits for a following byte before it is the Esc key.
   static constexpr std::int64_t kEscapeWaitMs = 30;
   // How long a begun sequence or UTF-8 character waits for its next byte before
   // it is given up. Longer than the Esc wait, so that a sequence split over a
   // slow link does not leak its tail as typed keys.
   static constexpr std::int64_t kSequenceWaitMs = 100;
+  // The longest sequence that is compared with the terminal's key strings.
+  static constexpr std::size_t kMaxSequenceBytes = 32;
 
   // Takes one byte that arrived at nowMs (a monotonic clock in milliseconds) and
   // appends the keys it completes to out. Any wait that ran out before nowMs is
@@ -82,21 +124,46 @@ class KeyDecoder {
   // again, for instance).
   void reset() { state_ = State::ground; }
 
+  // Which cursor-key form is the plain key.
+  enum class CursorKeys : std::uint8_t { either, normal, application };
+
  private:
   enum class State : std::uint8_t { ground, escape, csi, linuxFunction, ss3, utf8 };
+
+  // A terminal key string, with whether a longer one begins with it.
+  struct EntryKey {
+    std::string bytes;
+    KeyPress key;
+    bool extended = false;
+  };
 
   void takeGround(std::uint8_t byte, std::vector<KeyPress>& out);
   void takeEscape(std::uint8_t byte, std::vector<KeyPress>& out);
   void takeSequence(std::uint8_t byte, std::vector<KeyPress>& out);
-  void takeLinuxFunction(std::uint8_t byte, std::vector<KeyPress>& out);
   void takeUtf8(std::uint8_t byte, std::vector<KeyPress>& out);
+  void startEscape();
   void startSequence(State state);
   void startUtf8(std::uint8_t lead, bool afterEscape);
+  bool rxvtShiftEnding(std::uint8_t byte) const;
   void finishSequence(std::uint8_t finalByte, std::vector<KeyPress>& out);
+  // The sequence is complete: the terminal's string for these bytes, if any,
+  // else the built-in reading.
+  void complete(std::optional<KeyPress> builtIn, std::vector<KeyPress>& out);
+  const EntryKey* entryFor(std::string_view bytes) const;
   void expire(std::vector<KeyPress>& out);
 
   State state_ = State::ground;
   std::int64_t lastByteMs_ = 0;
+  CursorKeys cursorKeys_ = CursorKeys::either;
+
+  // Sorted by bytes; empty without a terminal description.
+  std::vector<EntryKey> entryKeys_;
+
+  // Every byte of the sequence being received from its ESC, for the terminal's
+  // key strings; a longer sequence matches none.
+  std::array<char, kMaxSequenceBytes> sequence_{};
+  std::uint8_t sequenceLength_ = 0;
+  bool sequenceOverflow_ = false;
 
   // The parameter bytes of the sequence being received, capped; a longer string
   // is remembered only as overflowed and the sequence dropped at its end.

@@ -47,12 +47,16 @@ std::string unknownSequence(std::string_view material) {
     case 1:  // more parameter bytes than are kept
       for (std::size_t i = 0; i < 17 + at(1) % 40u; ++i) s += parameterByte(at(i + 2));
       return s + finalByte(at(n + 1));
-    case 2:  // an intermediate byte before the final one
+    case 2: {  // an intermediate byte before the final one; after the bare
+               // number of a key, $ is rxvt's Shift ending
+      const char intermediate = static_cast<char>(0x20 + at(1) % 16);
+      if (intermediate == '$') s += ';';
       for (std::size_t i = 3; i < n; ++i) s += parameterByte(at(i));
-      s += static_cast<char>(0x20 + at(1) % 16);
+      s += intermediate;
       return s + finalByte(at(2));
+    }
     case 3: {  // a number of no key
-      const int unknown[] = {0, 9, 10, 16, 22, 25, 26, 28, 29, 31, 32, 33, 34, 99, 200, 201};
+      const int unknown[] = {0, 9, 10, 16, 22, 27, 30, 35, 99, 200, 201};
       s += std::to_string(unknown[at(1) % std::size(unknown)]);
       if (at(2) % 2) s += ";" + std::to_string(1 + at(3) % 8);
       return s + "~";

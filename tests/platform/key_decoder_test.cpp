@@ -411,14 +411,15 @@ std::string randomUnknownSequence(std::mt19937& rng) {
     case 1:  // more parameter bytes than are kept
       return "\x1b[" + parameterBytes(17 + rng() % 60) + finalByte();
     case 2: {  // a number of no key
-      const int unknown[] = {0, 9, 10, 16, 22, 25, 26, 28, 29, 31, 32, 33, 34, 99, 200, 201};
+      const int unknown[] = {0, 9, 10, 16, 22, 27, 30, 35, 99, 200, 201};
       std::string s = "\x1b[" + std::to_string(unknown[rng() % std::size(unknown)]);
       if (rng() % 2) s += ";" + std::to_string(1 + rng() % 8);
       return s + "~";
     }
-    case 3: {  // an intermediate byte
-      std::string s = "\x1b[" + parameterBytes(rng() % 5);
-      s += static_cast<char>(0x20 + rng() % 16);
+    case 3: {  // an intermediate byte; after the bare number of a key, $ is rxvt's Shift
+      const char intermediate = static_cast<char>(0x20 + rng() % 16);
+      std::string s = std::string("\x1b[") + (intermediate == '$' ? ";" : "") + parameterBytes(rng() % 5);
+      s += intermediate;
       return s + finalByte();
     }
     case 4:  // a modifier out of range
