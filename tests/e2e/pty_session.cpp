@@ -108,6 +108,10 @@ struct PtySession::Callbacks {
   // to the program as typed input would.
   static void output(const char* bytes, std::size_t length, void* user) {
     auto* self = static_cast<PtySession*>(user);
+    if (self->keyCapture_ != nullptr) {
+      self->keyCapture_->append(bytes, length);
+      return;
+    }
     while (length > 0 && self->master_ >= 0) {
       ssize_t n = ::write(self->master_, bytes, length);
       if (n < 0) {
@@ -476,6 +480,27 @@ void PtySession::sendKeys(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
+
+std::string PtySession::keyBytes(TerminalKey key) {
+  VTermKey code = VTERM_KEY_NONE;
+  switch (key) {
+    case TerminalKey::keypadEnter: code = VTERM_KEY_KP_ENTER; break;
+    case TerminalKey::up: code = VTERM_KEY_UP; break;
+    case TerminalKey::down: code = VTERM_KEY_DOWN; break;
+    case TerminalKey::left: code = VTERM_KEY_LEFT; break;
+    case TerminalKey::right: code = VTERM_KEY_RIGHT; break;
+    default:
+      code = static_cast<VTermKey>(VTERM_KEY_KP_0 + (static_cast<int>(key) - static_cast<int>(TerminalKey::keypad0)));
+      break;
+  }
+  std::string bytes;
+  keyCapture_ = &bytes;
+  vterm_keyboard_key(vterm_, code, VTERM_MOD_NONE);
+  keyCapture_ = nullptr;
+  return bytes;
+}
+
+void PtySession::pressKey(TerminalKey key) { sendKeys(keyBytes(key)); }
 
 void PtySession::writeStdin(std::string_view bytes) {
   if (stdinPipe_ < 0) throw std::logic_error("standard input is not a pipe");

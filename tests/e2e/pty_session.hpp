@@ -76,6 +76,13 @@ std::ostream& operator<<(std::ostream& out, const ExitStatus& status);
 
 enum class CursorShape : std::uint8_t { block, underline, barLeft };
 
+// Keys whose bytes the emulator chooses from the modes the program set
+// (application keypad, application cursor keys).
+enum class TerminalKey : std::uint8_t {
+  keypad0, keypad1, keypad2, keypad3, keypad4, keypad5, keypad6, keypad7, keypad8, keypad9,
+  keypadEnter, up, down, left, right,
+};
+
 // One terminal cell as the emulator shows it.
 struct TerminalCell {
   char32_t character = U' ';  // an empty cell reads as a blank
@@ -107,6 +114,10 @@ class PtySession {
 
   // --- talking to the child ---
   void sendKeys(std::string_view bytes);   // typed on the terminal
+  // A key pressed on the emulator's keyboard: the bytes it sends in its present modes.
+  void pressKey(TerminalKey key);
+  // Those bytes, without sending them.
+  std::string keyBytes(TerminalKey key);
   void writeStdin(std::string_view bytes); // standard input is a pipe
   void closeStdin();
   void sendSignal(int signal);
@@ -203,6 +214,7 @@ class PtySession {
   std::vector<std::string> scrollback_;
   std::string terminalOutput_;
   std::string stdoutBytes_;
+  std::string* keyCapture_ = nullptr;  // set while keyBytes collects the emulator's answer
 };
 
 // Terminal modes: empty when equal, else a list of the differing fields.
