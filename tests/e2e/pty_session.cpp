@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <grp.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -182,7 +183,8 @@ void PtySession::start() {
   // shows in the test rather than as a silent exit status.
   auto openTarget = [&](const StreamTarget& target, bool forInput, int& parentEnd) -> int {
     switch (target.kind) {
-      case StreamTarget::terminal: return -1;
+      case StreamTarget::terminal:
+      case StreamTarget::closed: return -1;
       case StreamTarget::nothing: {
         int fd = open("/dev/null", forInput ? O_RDONLY : O_WRONLY);
         if (fd < 0) fail("open /dev/null");
@@ -213,6 +215,14 @@ void PtySession::start() {
   };
   int childIn = openTarget(options_.standardInput, true, stdinPipe_);
   int childOut = openTarget(options_.standardOutput, false, stdoutPipe_);
+  int unusedEnd = -1;
+  int childErr = openTarget(options_.standardError, false, unusedEnd);
+  if (unusedEnd >= 0) close(unusedEnd);
+  const bool closeIn = options_.standardInput.kind == StreamTarget::closed;
+  const bool closeOut = options_.standardOutput.kind == StreamTarget::closed;
+  const bool closeErr = options_.standardError.kind == StreamTarget::closed;
+  const std::vector<ResourceLimit> limits = options_.limits;
+  const std::optional<ChildUser> user = options_.user;
 
   int status[2];
   if (pipe2(status, O_CLOEXEC) < 0) fail("pipe");
@@ -229,6 +239,7 @@ void PtySession::start() {
   int slave = slave_;
   int inFd = childIn >= 0 ? childIn : slave;
   int outFd = childOut >= 0 ? childOut : slave;
+  int errFd = childErr >= 0 ? childErr : slave;
 
   supervisorPid_ = fork();
   if (supervisorPid_ < 0) fail("fork");
@@ -250,9 +261,17 @@ void PtySession::start() {
       sigprocmask(SIG_SETMASK, &none, nullptr);
       dup2(inFd, 0);
       dup2(outFd, 1);
-      dup2(slave, 2);
+      dup2(errFd, 2);
       close_range(3, ~0U, 0);
+      if (closeIn) close(0);
+      if (closeOut) close(1);
+      if (closeErr) close(2);
       if (directory != nullptr && chdir(directory) < 0) _exit(126);
+      if (user && (setgroups(0, nullptr) < 0 || setgid(user->gid) < 0 || setuid(user->uid) < 0)) _exit(125);
+      for (const ResourceLimit& limit : limits) {
+        rlimit value{limit.value, limit.value};
+        if (setrlimit(limit.resource, &value) < 0) _exit(124);
+      }
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
@@ -278,6 +297,7 @@ void PtySession::start() {
   statusPipe_ = status[0];
   if (childIn >= 0) close(childIn);
   if (childOut >= 0) close(childOut);
+  if (childErr >= 0) close(childErr);
   pid_t child = -1;
   ssize_t n;
   while ((n = ::read(statusPipe_, &child, sizeof child)) < 0 && errno == EINTR) {
@@ -438,6 +458,18 @@ std::optional<ExitStatus> PtySession::waitExit(Timeout timeout) {
     int left = millisecondsLeft(deadline);
     if (left == 0) return std::nullopt;
     pump(Timeout(std::min(left, 50)));
+  }
+  return exitStatus_;
+}
+
+std::optional<ExitStatus> PtySession::waitExitWithoutReading(Timeout timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (running() && statusPipe_ >= 0) {
+    int left = millisecondsLeft(deadline);
+    if (left == 0) return std::nullopt;
+    pollfd ready{statusPipe_, POLLIN, 0};
+    if (poll(&ready, 1, std::min(left, 50)) < 0 && errno != EINTR) fail("poll");
+    readStatusPipe();
   }
   return exitStatus_;
 }

@@ -7,6 +7,7 @@
 // signals work as under a real shell and the kernel's SIGWINCH reaches it.
 // Standard input and output can be redirected instead of the pty; the pty stays
 // the controlling terminal (/dev/tty) either way.
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -37,12 +38,26 @@ struct StreamTarget {
     pipe,        // a pipe to this process: writeStdin/closeStdin, or stdoutBytes
     closedPipe,  // standard output only: a pipe whose reading end is already closed
     nothing,     // /dev/null
+    closed,      // the descriptor is not open at all
   };
   Kind kind = terminal;
   std::string path;
 
   static StreamTarget toFile(std::string p) { return {file, std::move(p)}; }
   static StreamTarget toPipe() { return {pipe, {}}; }
+  static StreamTarget closedDescriptor() { return {closed, {}}; }
+};
+
+// A resource limit the child runs under (soft and hard), e.g. {RLIMIT_STACK, 24 * 1024}.
+struct ResourceLimit {
+  int resource;
+  rlim_t value;
+};
+
+// The ids the child drops to before it runs the executable (needs root).
+struct ChildUser {
+  uid_t uid;
+  gid_t gid;
 };
 
 struct SessionOptions {
@@ -56,6 +71,9 @@ struct SessionOptions {
   std::string workingDirectory;      // empty: this process's own
   StreamTarget standardInput;
   StreamTarget standardOutput;
+  StreamTarget standardError;        // only terminal, nothing or closed
+  std::vector<ResourceLimit> limits;
+  std::optional<ChildUser> user;
   // Bytes the emulator shows before the child starts (an earlier shell session).
   std::string terminalPreamble;
 };
@@ -137,6 +155,9 @@ class PtySession {
   void pumpFor(Timeout duration);
   // Until the child ends; then every byte it wrote has been read.
   std::optional<ExitStatus> waitExit(Timeout timeout = defaultTimeout);
+  // The same, but the terminal is not read until the child has ended, as with
+  // a terminal that has stopped reading.
+  std::optional<ExitStatus> waitExitWithoutReading(Timeout timeout = defaultTimeout);
   // Until the child is stopped by a signal.
   bool waitStopped(Timeout timeout = defaultTimeout);
   bool waitContinued(Timeout timeout = defaultTimeout);
