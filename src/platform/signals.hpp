@@ -1,7 +1,10 @@
 #pragma once
 // The signals of a run. Handlers only set flags, or for the endings do the
-// precomputed, async-signal-safe restore of the terminal and _exit:
+// precomputed, async-signal-safe restore of the terminal and end the run:
 //   SIGTERM, SIGHUP, SIGINT, SIGQUIT  restore the terminal, exit 128 + signal
+//   SIGSEGV, SIGABRT, SIGUSR1, ...    (every other signal that ends a process)
+//                                     restore the terminal, then the default
+//                                     action; on an alternate stack
 //   SIGTSTP                           restore the terminal and stop
 //   SIGCONT                           raw mode again, and a repaint requested
 //   SIGWINCH                          a resize requested
@@ -26,6 +29,9 @@ const sigset_t* keyWaitSignalMask();
 void setSignalTerminal(int fd, const termios& original, const termios& raw);
 void clearSignalTerminal();
 
+// A signal ending never waits long on a terminal that has stopped reading:
+// what is still queued for it is thrown away and the bytes are written
+// without blocking, within a fraction of a second.
 // The bytes sent to the terminal on a signal ending or a stop (attributes,
 // cursor shape and place, cursor shown). Copied into static storage here, so
 // that a handler sends them without building anything.

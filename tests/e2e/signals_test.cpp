@@ -27,16 +27,34 @@ const Place places[] = {
      }},
 };
 
+// Every signal whose default action ends a process. The four from outside
+// end the run with 128 + the signal; every other one takes its default
+// action once the terminal is restored, so the shell still reports it.
+struct EndingSignal {
+  int signal;
+  bool exitsWithStatus;
+};
+
+const EndingSignal endingSignals[] = {
+    {SIGTERM, true},    {SIGHUP, true},    {SIGINT, true},   {SIGQUIT, true},  {SIGSEGV, false},
+    {SIGBUS, false},    {SIGFPE, false},   {SIGILL, false},  {SIGABRT, false}, {SIGTRAP, false},
+    {SIGSYS, false},    {SIGXCPU, false},  {SIGXFSZ, false}, {SIGUSR1, false}, {SIGUSR2, false},
+    {SIGALRM, false},   {SIGVTALRM, false}, {SIGPROF, false}, {SIGPOLL, false}, {SIGPWR, false},
+    {SIGSTKFLT, false},
+};
+
 TEST(Signals, EachEndingSignalRestoresTheTerminalWhereverItArrives) {
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  for (const auto& [signal, exitsWithStatus] : endingSignals) {
     for (const auto& place : places) {
       SCOPED_TRACE(std::string(strsignal(signal)) + " at " + place.name);
       DataTree tree = DataTree::withDataFiles(sampleDataFiles());
       TreeContents atStart = tree.snapshot();
-      PtySession s(programIn(tree));
+      SessionOptions options = programIn(tree);
+      options.limits = {{RLIMIT_CORE, 0}};  // the default action of some is a core dump
+      PtySession s(options);
       ASSERT_TRUE(place.reach(s));
       s.sendSignal(signal);
-      EXPECT_EQ(s.waitExit(), exitedWith(128 + signal));
+      EXPECT_EQ(s.waitExit(), exitsWithStatus ? exitedWith(128 + signal) : killedBy(signal));
       EXPECT_TRUE(terminalHandedBack(s));
       EXPECT_EQ(tree.snapshot(), atStart);
     }
