@@ -20,8 +20,11 @@ std::int64_t monotonicMilliseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
-TtyKeys::TtyKeys(int fd, std::function<void()> onTerminalEvents)
-    : fd_(fd), onTerminalEvents_(std::move(onTerminalEvents)) {}
+TtyKeys::TtyKeys(int fd, std::function<void()> onTerminalEvents,
+                 const std::optional<KeyDecoderSetup>& setup)
+    : fd_(fd),
+      onTerminalEvents_(std::move(onTerminalEvents)),
+      decoder_(setup ? KeyDecoder(*setup) : KeyDecoder()) {}
 
 void TtyKeys::takeDecoded() {
   queue_.insert(queue_.end(), decoded_.begin(), decoded_.end());

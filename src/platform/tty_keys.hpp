@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "console/key_source.hpp"
@@ -18,7 +19,11 @@ class TtyKeys final : public KeySource {
  public:
   // onTerminalEvents is called whenever a wait is interrupted and on every
   // look at the keyboard, so that a resize or a return from a stop repaints.
-  TtyKeys(int fd, std::function<void()> onTerminalEvents);
+  // setup describes the terminal and the modes the program set in it; without
+  // one (no terminal description, no mode sent) the decoder reads the built-in
+  // forms with both cursor-key forms as the plain keys.
+  TtyKeys(int fd, std::function<void()> onTerminalEvents,
+          const std::optional<KeyDecoderSetup>& setup = std::nullopt);
 
   bool isConsole() const override { return true; }
   bool keyWaiting() override;

@@ -260,6 +260,107 @@ TEST(KeyDecoder, ApplicationKeypad) {
   });
 }
 
+TEST(KeyDecoder, OtherTerminalFamilies) {
+  expectCases({
+      // rxvt: $ Shift, ^ Ctrl, @ Ctrl-Shift in place of ~, the next key intact.
+      {"\x1b[7^", {ext(119)}},  {"\x1b[8^", {ext(117)}},  {"\x1b[3$", {ext(83)}},
+      {"\x1b[3$x", {ext(83), ch('x')}}, {"\x1b[2$\x1b[2$", {ext(82), ext(82)}},
+      {"\x1b[6@", {ext(118)}},  {"\x1b[11^", {ext(94)}}, {"\x1b[21$", {ext(93)}},
+      {"\x1b[7^\r", {ext(119), ch(13, 28)}},
+      // ... but only after the number of a key, bare: otherwise $ is an
+      // intermediate byte and the sequence ends at its final byte.
+      {"\x1b[99$x", {}},        {"\x1b[3;2$x", {}},       {"\x1b[$x", {}},
+      {"\x1b[?3$x", {}},        {"\x1b[99^", {}},         {"\x1b[3;5^", {}},
+      // F13-F20 of the vt220 numbering are Shift-F1..F8; 27 and 30 are no key.
+      {"\x1b[25~", {ext(84)}},  {"\x1b[26~", {ext(85)}},  {"\x1b[28~", {ext(86)}},
+      {"\x1b[29~", {ext(87)}},  {"\x1b[31~", {ext(88)}},  {"\x1b[32~", {ext(89)}},
+      {"\x1b[33~", {ext(90)}},  {"\x1b[34~", {ext(91)}},  {"\x1b[25;5~", {ext(94)}},
+      {"\x1b[34;3~", {ext(111)}}, {"\x1b[27~", {}},       {"\x1b[30~", {}},
+      // st with its keypad in normal mode; P with parameters stays F1.
+      {"\x1b[4h", {ext(82)}},   {"\x1b[P", {ext(83)}},    {"\x1b[1;2P", {ext(84)}},
+      {"\x1b[4l", {}},          {"\x1b[?4h", {}},
+      // The Linux console's F1-F5 take no parameters; anything else there is
+      // one unknown sequence up to its final byte.
+      {"\x1b[[1A", {}},         {"\x1b[[1Ax", {ch('x')}}, {"\x1b[[ Ex", {ch('x')}},
+      {"\x1b[[\r", {ch(13, 28)}},
+  });
+}
+
+// The bare cursor keys by the cursor-key mode the program set.
+TEST(KeyDecoder, CursorKeyModes) {
+  struct ModeCase {
+    std::string bytes;
+    KeyPress either, normal, application;
+  };
+  const ModeCase cases[] = {
+      {"\x1b[A", ext(72), ext(72), ext(141)},  {"\x1bOA", ext(72), ext(141), ext(72)},
+      {"\x1b[B", ext(80), ext(80), ext(145)},  {"\x1bOB", ext(80), ext(145), ext(80)},
+      {"\x1b[C", ext(77), ext(77), ext(116)},  {"\x1bOC", ext(77), ext(116), ext(77)},
+      {"\x1b[D", ext(75), ext(75), ext(115)},  {"\x1bOD", ext(75), ext(115), ext(75)},
+      // Parameters and the other keys are read alike in every mode.
+      {"\x1b[1;5D", ext(115), ext(115), ext(115)}, {"\x1bO5D", ext(115), ext(115), ext(115)},
+      {"\x1b[1;2A", ext(72), ext(72), ext(72)},    {"\x1bOH", ext(71), ext(71), ext(71)},
+      {"\x1b[H", ext(71), ext(71), ext(71)},       {"\x1bOP", ext(59), ext(59), ext(59)},
+  };
+  for (const auto& c : cases) {
+    const std::pair<KeyDecoder, KeyPress> decoders[] = {
+        {KeyDecoder(), c.either},
+        {KeyDecoder(KeyDecoderSetup{false, {}}), c.normal},
+        {KeyDecoder(KeyDecoderSetup{true, {}}), c.application},
+    };
+    for (const auto& [setUp, expected] : decoders) {
+      KeyDecoder d = setUp;
+      Keys out;
+      d.feed(c.bytes + "x", 0, out);
+      EXPECT_EQ(out, (Keys{expected, ch('x')})) << printable(c.bytes);
+    }
+  }
+}
+
+Keys decodeWith(const KeyDecoderSetup& setup, std::string_view bytes) {
+  KeyDecoder decoder(setup);
+  Keys out;
+  decoder.feed(bytes, 0, out);
+  decoder.tick(1000, out);
+  EXPECT_FALSE(decoder.pending());
+  return out;
+}
+
+TEST(KeyDecoder, TerminalKeyStringsComeBeforeTheBuiltInForms) {
+  const KeyDecoderSetup setup{false,
+                              {
+                                  {"\x1bOQ", ch('/')},          // over F2
+                                  {"\x1b[11~", ext(59)},        // the same as built in
+                                  {"\x1b[G", ext(76)},          // no built-in reading
+                                  {"\x1b[9$", ext(90)},         // ends in an intermediate byte
+                                  {"\x1b[5z", ext(91)},         // begins a longer one
+                                  {"\x1b[5z1", ext(92)},        // never seen: z ends the sequence
+                                  {"\x1bOQ", ext(60)},          // a second reading: the first counts
+                                  {"\x1bq", ext(113)},          // ESC and one byte
+                                  // Not taken: a bare introducer, a control byte inside,
+                                  // no ESC, too long, Ctrl-Break.
+                                  {"\x1b[", ext(1)},
+                                  {"\x1bO", ext(2)},
+                                  {"\x1b[1\x01", ext(3)},
+                                  {"\x7f", ext(4)},
+                                  {"\x1b[" + std::string(40, '1') + "~", ext(5)},
+                                  {"\x1b[3~", ch(0, 0)},
+                                  {"\x1bq1", ext(6)},
+                              }};
+  const Case cases[] = {
+      {"\x1bOQ", {ch('/')}},       {"\x1bOQx", {ch('/'), ch('x')}}, {"\x1b[11~", {ext(59)}},
+      {"\x1b[G", {ext(76)}},       {"\x1b[9$x", {ext(90), ch('x')}}, {"\x1b[5z", {ext(91)}},
+      {"\x1b[5z1", {ext(91), ch('1')}}, {"\x1bq", {ext(113)}},
+      {"\x1b[", {ext(26)}},        {"\x1bO", {ext(24)}},            {"\x1b[1\x01", {ch(1, 30)}},
+      {"\x7f", {ch(8, 14)}},       {"\x1b[3~", {ext(83)}},          {"\x1bq1", {ext(113), ch('1')}},
+      // The built-in forms are still there.
+      {"\x1bOR", {ext(61)}},       {"\x1b[3$", {ext(83)}},          {"\x1b[1;5D", {ext(115)}},
+      // A string whose start differs is no key string.
+      {"\x1b[9~", {}},             {"\x1b[5y", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decodeWith(setup, c.bytes), c.keys) << printable(c.bytes);
+}
+
 TEST(KeyDecoder, KeysInARow) {
   expectCases({
       {"ab\x1b[Ac\x1bOP\r", {ch('a'), ch('b'), ext(72), ch('c'), ext(59), ch(13, 28)}},
