@@ -1,13 +1,19 @@
 #include "platform/host_session.hpp"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <utility>
+
+#include "platform/controlling_terminal.hpp"
 #include "platform/raw_mode.hpp"
 #include "platform/signals.hpp"
 #include "platform/stdin_keys.hpp"
 #include "platform/stdout_sink.hpp"
+#include "platform/terminal_description.hpp"
 #include "platform/terminal_locale.hpp"
+#include "platform/terminfo_keys.hpp"
 #include "platform/tty_display.hpp"
 #include "platform/tty_keys.hpp"
 
@@ -17,6 +23,7 @@ struct HostSession::Parts {
   bool stdinIsConsole = false;
   bool stdoutIsConsole = false;
   int ttyFd = -1;
+  bool ttyOwned = false;  // else a standard descriptor, left open
   TerminalModes modes;
   TerminalModes stdinModes;  // only when stdin is a terminal but not the controlling one
   std::unique_ptr<TtyDisplay> tty;
@@ -38,10 +45,21 @@ std::unique_ptr<HostSession> HostSession::start() {
 
   installSignalHandling();
   const StartupFailure cannotStart{"Error during run-time initialization"};
-  p.ttyFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // The terminal's own description decides what is sent and how keys read.
+  TerminalDescription terminal = describeTerminal(::getenv("TERM"));
+  KeyDecoderSetup keySetup;
+  if (terminal.known) keySetup.terminalKeys = terminfoKeyStrings(terminal.lookup);
+  const TerminalHandle terminalHandle = openControllingTerminal();
+  p.ttyFd = terminalHandle.fd;
+  p.ttyOwned = terminalHandle.owned;
   if (p.ttyFd >= 0) {
+    // A terminal that cannot place the cursor is never drawn on.
+    if (terminal.cannotAddressCursor) throw cannotStart;
     if (!enterRawMode(p.ttyFd, p.modes)) throw cannotStart;
-    p.tty = std::make_unique<TtyDisplay>(p.ttyFd, glyphSetOfLocale());
+    // The renderer sends the entry's keypad string at the start: the keys
+    // then come in its forms.
+    keySetup.applicationCursorKeys = terminal.caps.keypadOn.find("\x1b[?1h") != std::string::npos;
+    p.tty = std::make_unique<TtyDisplay>(p.ttyFd, glyphSetOfLocale(), std::move(terminal.caps));
   } else if (p.stdinIsConsole) {
     // Keys from a terminal that is not the controlling one still need raw mode.
     if (!enterRawMode(STDIN_FILENO, p.stdinModes)) throw cannotStart;
@@ -52,7 +70,7 @@ std::unique_ptr<HostSession> HostSession::start() {
     if (tty) tty->serviceTerminalEvents();
   };
   if (p.stdinIsConsole) {
-    p.keys = std::make_unique<TtyKeys>(STDIN_FILENO, onTerminalEvents);
+    p.keys = std::make_unique<TtyKeys>(STDIN_FILENO, onTerminalEvents, keySetup);
   } else {
     p.keys = std::make_unique<StdinKeys>(STDIN_FILENO, onTerminalEvents);
   }
@@ -89,7 +107,7 @@ void HostSession::release() {
   leaveRawMode(p.stdinModes);
   resetSignalHandling();
   if (p.ttyFd >= 0) {
-    ::close(p.ttyFd);
+    if (p.ttyOwned) ::close(p.ttyFd);
     p.ttyFd = -1;
   }
 }

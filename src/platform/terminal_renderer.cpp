@@ -26,9 +26,14 @@
 //   CSI 0 SP q      DECSCUSR the terminal's default cursor (hand-back)
 //   CAN                      cancels a sequence cut short (emergency hand-back only)
 //   UTF-8 or ASCII glyphs    the cells' characters
-// The blanking sequences rely on background colour erase, which every terminal
-// of the xterm family (and the Linux console) does. The bell (BEL) is sent by
-// the display on its own, after the frame.
+//   CSI 1 m / 22 m  SGR      bold on and off: bright foregrounds on eight-colour terminals
+//   CSI 7 m         SGR      reverse video: the notice of a terminal too small
+// That is the built-in family. A terminal described by its terminfo entry gets
+// only what the entry declares (TerminalCapabilities): its own colour, cursor
+// and clear strings, parameters written out in full, the erasing sequences only
+// with background colour erase (otherwise coloured blanks are painted as
+// spaces), and no sequence it lacks. The bell (BEL) is sent by the display on
+// its own, after the frame.
 #include "platform/terminal_renderer.hpp"
 
 #include <algorithm>
@@ -42,9 +47,6 @@ namespace trelkova {
 
 namespace {
 
-// SGR colour offsets of PC colours 0-7 (black, blue, green, cyan, red, magenta,
-// brown, white).
-constexpr std::array<int, 8> sgrColour = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int lastScrollingRow = 24;
 constexpr int underlineStyle = 4;
 constexpr int blockStyle = 2;
@@ -66,6 +68,7 @@ struct Geometry {
   int columns;  // visible columns
   TerminalSize terminal;
   GlyphSet glyphs;
+  const TerminalCapabilities& caps;
 };
 
 bool isAsciiGlyph(Cell c, GlyphSet glyphs) {
@@ -90,104 +93,147 @@ void appendNumber(std::string& out, int n) {
   out.append(digits.data(), end);
 }
 
-void appendCsi(std::string& out, int n, char final) {
+// A count of 1 is left out where the terminal takes the short form.
+void appendCsi(std::string& out, int n, char final, const TerminalCapabilities& caps) {
   out += "\x1b[";
-  if (n != 1) appendNumber(out, n);
+  const bool shortForm = caps.omittedParameters || (final == 'A' && caps.cursorUpOne) ||
+                         (final == 'C' && caps.cursorForwardOne);
+  if (n != 1 || !shortForm) appendNumber(out, n);
   out += final;
 }
 
-void appendCup(std::string& out, int row, int column) {
+void appendCup(std::string& out, int row, int column, const TerminalCapabilities& caps) {
+  if (row == 1 && column == 1 && caps.home) {
+    out += "\x1b[H";
+    return;
+  }
   out += "\x1b[";
-  if (row != 1) appendNumber(out, row);
-  if (column != 1) {
+  if (row != 1 || !caps.omittedParameters) appendNumber(out, row);
+  if (column != 1 || !caps.omittedParameters) {
     out += ';';
     appendNumber(out, column);
   }
   out += 'H';
 }
 
+void appendRegionReset(std::string& out, const TerminalSize& terminal, const TerminalCapabilities& caps) {
+  if (caps.regionResetShort) {
+    out += "\x1b[r";
+    return;
+  }
+  out += "\x1b[1;";
+  appendNumber(out, terminal.rows);
+  out += 'r';
+}
+
 void appendShortest(std::string& out, const std::string& a, const std::string& b) {
   out += a.size() <= b.size() ? a : b;
 }
 
-void appendColumnAbsolute(std::string& out, int column) {
+// Each of these appends the way it can, or returns false where the terminal
+// has no sequence for it (then only CUP is left).
+bool appendColumnAbsolute(std::string& out, int column, const TerminalCapabilities& caps) {
   if (column == 1) {
     out += '\r';
-  } else {
-    appendCsi(out, column, 'G');
+    return true;
   }
+  if (!caps.columnAbsolute) return false;
+  appendCsi(out, column, 'G', caps);
+  return true;
 }
 
-void appendHorizontal(std::string& out, int from, int to) {
-  if (from == to) return;
+bool appendHorizontal(std::string& out, int from, int to, const TerminalCapabilities& caps) {
+  if (from == to) return true;
   if (to == 1) {
     out += '\r';
-    return;
+    return true;
   }
   std::string relative;
+  bool haveRelative = true;
   if (to > from) {
-    appendCsi(relative, to - from, 'C');
-  } else if (from - to <= 3) {
+    haveRelative = caps.cursorForwardBy || (to - from == 1 && caps.cursorForwardOne);
+    if (haveRelative) appendCsi(relative, to - from, 'C', caps);
+  } else if (from - to <= 3 && caps.backspaceLeft) {
     relative.assign(static_cast<std::size_t>(from - to), '\b');
   } else {
-    appendCsi(relative, from - to, 'D');
+    haveRelative = caps.cursorBackwardBy;
+    if (haveRelative) appendCsi(relative, from - to, 'D', caps);
   }
   std::string absolute;
-  appendCsi(absolute, to, 'G');
-  appendShortest(out, relative, absolute);
+  const bool haveAbsolute = appendColumnAbsolute(absolute, to, caps);
+  if (haveRelative && haveAbsolute) {
+    appendShortest(out, relative, absolute);
+  } else if (haveRelative || haveAbsolute) {
+    out += haveRelative ? relative : absolute;
+  }
+  return haveRelative || haveAbsolute;
 }
 
-void appendVertical(std::string& out, int from, int to) {
+bool appendVertical(std::string& out, int from, int to, const TerminalCapabilities& caps) {
   int down = to - from;
-  if (down == 0) return;
+  if (down == 0) return true;
   if (down > 0) {
     std::string feeds(static_cast<std::size_t>(down), '\n');
     std::string cud;
-    appendCsi(cud, down, 'B');
-    appendShortest(out, feeds, cud);
-  } else if (down == -1) {
-    out += "\x1bM";
-  } else {
-    appendCsi(out, -down, 'A');
+    appendCsi(cud, down, 'B', caps);
+    if (caps.lineFeedDown && caps.cursorDownBy) {
+      appendShortest(out, feeds, cud);
+    } else if (caps.lineFeedDown || caps.cursorDownBy) {
+      out += caps.lineFeedDown ? feeds : cud;
+    }
+    return caps.lineFeedDown || caps.cursorDownBy;
   }
+  if (down == -1 && caps.reverseIndex) {
+    out += "\x1bM";
+    return true;
+  }
+  if (!caps.cursorUpBy && !(down == -1 && caps.cursorUpOne)) return false;
+  appendCsi(out, -down, 'A', caps);
+  return true;
 }
 
 // The cheapest way from the cursor to (row, column), both on the terminal.
-void appendMove(TerminalCursor& cursor, int row, int column, std::string& out) {
+void appendMove(TerminalCursor& cursor, int row, int column, const TerminalCapabilities& caps,
+                std::string& out) {
   if (cursor.rowKnown && cursor.columnKnown && cursor.row == row && cursor.column == column) return;
   std::string best;
-  appendCup(best, row, column);
+  appendCup(best, row, column, caps);
   if (cursor.rowKnown) {
     std::string relative;
+    bool possible;
     if (cursor.columnKnown) {
-      appendVertical(relative, cursor.row, row);
-      appendHorizontal(relative, cursor.column, column);
+      possible = appendVertical(relative, cursor.row, row, caps) &&
+                 appendHorizontal(relative, cursor.column, column, caps);
     } else {
       // The column is settled first: in the pending wrap a line feed is not
       // equally defined everywhere.
-      appendColumnAbsolute(relative, column);
-      appendVertical(relative, cursor.row, row);
+      possible = appendColumnAbsolute(relative, column, caps) && appendVertical(relative, cursor.row, row, caps);
     }
-    if (relative.size() < best.size()) best.swap(relative);
+    if (possible && relative.size() < best.size()) best.swap(relative);
   }
   out += best;
   cursor = TerminalCursor{row, column, true, true, 0};
 }
 
-std::size_t moveCost(TerminalCursor cursor, int row, int column) {
+std::size_t moveCost(TerminalCursor cursor, int row, int column, const TerminalCapabilities& caps) {
   std::string scratch;
-  appendMove(cursor, row, column, scratch);
+  appendMove(cursor, row, column, caps, scratch);
   return scratch.size();
 }
 
 // The cursor after one glyph of the given kind.
-void advance(TerminalCursor& cursor, bool asciiGlyph, const TerminalSize& terminal) {
+void advance(TerminalCursor& cursor, bool asciiGlyph, const Geometry& geometry) {
+  const TerminalSize& terminal = geometry.terminal;
   ++cursor.column;
   if (!asciiGlyph) {
     ++cursor.overshoot;
     cursor.columnKnown = false;
   }
-  if (cursor.column > terminal.columns) cursor.columnKnown = false;  // pending wrap
+  if (cursor.column > terminal.columns) {
+    cursor.columnKnown = false;  // pending wrap
+    // A terminal without the pending wrap has gone on to the next row already.
+    if (!geometry.caps.pendingWrap) cursor.rowKnown = false;
+  }
   if (cursor.column + cursor.overshoot > terminal.columns + 1) cursor.rowKnown = false;
 }
 
@@ -210,48 +256,69 @@ bool penSatisfies(const TerminalPen& pen, PenNeed need) {
          pen.background == need.background && (need.blink < 0 || pen.blink == (need.blink == 1));
 }
 
-int foregroundParameter(int colour) {
-  return colour < 8 ? 30 + sgrColour[colour] : 90 + sgrColour[colour - 8];
+// With eight colours a bright foreground is its normal colour with bold.
+bool brightByBold(int colour, const TerminalCapabilities& caps) {
+  return colour >= 8 && caps.colours == ColourSupport::eight;
 }
-int backgroundParameter(int colour) { return 40 + sgrColour[colour]; }
 
-void addParameter(std::string& params, int value) {
+void addParameter(std::string& params, std::string_view value) {
+  if (value.empty()) return;
   if (!params.empty()) params += ';';
-  appendNumber(params, value);
+  params += value;
 }
 
-void appendPen(TerminalPen& pen, PenNeed need, std::string& out) {
+void addForeground(std::string& params, int colour, const TerminalCapabilities& caps) {
+  const bool bold = brightByBold(colour, caps);
+  addParameter(params, caps.foregroundParameters[static_cast<std::size_t>(bold ? colour - 8 : colour)]);
+}
+
+void appendPen(TerminalPen& pen, PenNeed need, const TerminalCapabilities& caps, std::string& out) {
   if (penSatisfies(pen, need)) return;
-  bool foregroundWrong = need.foreground >= 0 && pen.foreground != need.foreground;
-  bool blinkWrong = need.blink >= 0 && pen.blink != (need.blink == 1);
+  const bool foregroundWrong = need.foreground >= 0 && pen.foreground != need.foreground;
+  const bool blinkWrong = need.blink >= 0 && pen.blink != (need.blink == 1) && caps.blink;
+  const bool wantBold =
+      need.foreground >= 0 ? brightByBold(need.foreground, caps) && caps.bold : pen.known && pen.bold;
 
   // The reset form is needed where the pen is not known (other renditions may
   // be on); otherwise it is used where it is shorter, as when blink goes off.
   std::string reset = "0";
-  if (need.foreground >= 0) addParameter(reset, foregroundParameter(need.foreground));
-  addParameter(reset, backgroundParameter(need.background));
-  if (need.blink == 1) addParameter(reset, 5);
+  if (need.foreground >= 0 && wantBold) addParameter(reset, "1");
+  if (need.foreground >= 0) addForeground(reset, need.foreground, caps);
+  addParameter(reset, caps.backgroundParameters[static_cast<std::size_t>(need.background)]);
+  if (need.blink == 1 && caps.blink) addParameter(reset, "5");
 
+  // Bold never stays on under a normal colour: 22 ends it before one.
   std::string changes;
   if (pen.known) {
-    if (foregroundWrong) addParameter(changes, foregroundParameter(need.foreground));
-    if (pen.background != need.background) addParameter(changes, backgroundParameter(need.background));
-    if (blinkWrong) addParameter(changes, need.blink == 1 ? 5 : 25);
+    if (foregroundWrong && wantBold != pen.bold) addParameter(changes, wantBold ? "1" : "22");
+    if (foregroundWrong) addForeground(changes, need.foreground, caps);
+    if (pen.background != need.background) {
+      addParameter(changes, caps.backgroundParameters[static_cast<std::size_t>(need.background)]);
+    }
+    if (blinkWrong) addParameter(changes, need.blink == 1 ? "5" : "25");
   }
 
-  out += "\x1b[";
-  if (pen.known && changes.size() <= reset.size()) {
-    out += changes;
-    if (foregroundWrong) pen.foreground = need.foreground;
+  const bool useChanges = pen.known && changes.size() <= reset.size();
+  if (useChanges && changes.empty()) {
+    // Nothing the terminal can show differs (no colours): only the record moves.
+  } else {
+    out += "\x1b[";
+    out += useChanges ? changes : reset;
+    out += 'm';
+  }
+  if (useChanges) {
+    if (foregroundWrong) {
+      pen.foreground = need.foreground;
+      pen.bold = wantBold;
+    }
     if (blinkWrong) pen.blink = need.blink == 1;
   } else {
-    out += reset;
     pen.known = true;
     pen.foreground = need.foreground >= 0 ? need.foreground : -1;
-    pen.blink = need.blink == 1;
+    pen.bold = need.foreground >= 0 && wantBold;
+    pen.blink = need.blink == 1 && caps.blink;
   }
   pen.background = need.background;
-  out += 'm';
 }
 
 // ---- one row
@@ -283,10 +350,10 @@ int nextDifference(const RowPaint& p, const RowTarget& t, int from) {
 // Writes the wanted cell at the cursor, which stands on this column.
 void putCell(RowPaint& p, const RowTarget& t, int column) {
   Cell cell = t.want[column - 1];
-  appendPen(p.pen, needOf(cell), p.out);
+  appendPen(p.pen, needOf(cell), t.geometry.caps, p.out);
   appendGlyph(p.out, cell, t.geometry.glyphs);
   p.shown[column - 1] = cell;
-  advance(p.cursor, isAsciiGlyph(cell, t.geometry.glyphs), t.geometry.terminal);
+  advance(p.cursor, isAsciiGlyph(cell, t.geometry.glyphs), t.geometry);
 }
 
 // Whether rewriting the unchanged cells from..to-1 is cheaper than moving over
@@ -300,16 +367,16 @@ bool rewritingPays(const RowPaint& p, const RowTarget& t, int from, int to) {
   for (int c = from; c < to; ++c) {
     Cell cell = t.want[c - 1];
     if (!isAsciiGlyph(cell, t.geometry.glyphs)) return false;
-    appendPen(pen, needOf(cell), rewrite);
+    appendPen(pen, needOf(cell), t.geometry.caps, rewrite);
     appendGlyph(rewrite, cell, t.geometry.glyphs);
   }
-  appendPen(pen, needOf(t.want[to - 1]), rewrite);
+  appendPen(pen, needOf(t.want[to - 1]), t.geometry.caps, rewrite);
 
   std::string move;
   TerminalPen movedPen = p.pen;
   TerminalCursor cursor = p.cursor;
-  appendMove(cursor, t.row, to, move);
-  appendPen(movedPen, needOf(t.want[to - 1]), move);
+  appendMove(cursor, t.row, to, t.geometry.caps, move);
+  appendPen(movedPen, needOf(t.want[to - 1]), t.geometry.caps, move);
   return rewrite.size() <= move.size();
 }
 
@@ -318,6 +385,7 @@ bool rewritingPays(const RowPaint& p, const RowTarget& t, int from, int to) {
 // Returns the column the cursor stands on afterwards.
 int paintBlanks(RowPaint& p, const RowTarget& t, int from) {
   const int columns = t.geometry.columns;
+  const TerminalCapabilities& caps = t.geometry.caps;
   const int background = backgroundOf(t.want[from - 1]);
   int end = from;
   while (end < columns && isBlank(t.want[end]) && backgroundOf(t.want[end]) == background) ++end;
@@ -328,22 +396,24 @@ int paintBlanks(RowPaint& p, const RowTarget& t, int from) {
   const int next = nextDifference(p, t, end + 1);
   const int count = last - from + 1;
 
-  appendPen(p.pen, PenNeed{-1, background, -1}, p.out);
+  appendPen(p.pen, PenNeed{-1, background, -1}, caps, p.out);
 
   TerminalCursor afterSpaces = p.cursor;
-  for (int i = 0; i < count; ++i) advance(afterSpaces, true, t.geometry.terminal);
-  std::size_t spacesCost = static_cast<std::size_t>(count) + (next ? moveCost(afterSpaces, t.row, next) : 0);
+  for (int i = 0; i < count; ++i) advance(afterSpaces, true, t.geometry);
+  std::size_t spacesCost =
+      static_cast<std::size_t>(count) + (next ? moveCost(afterSpaces, t.row, next, caps) : 0);
 
-  const bool toLineEnd = end == columns && columns == t.geometry.terminal.columns;
+  const bool toLineEnd = end == columns && columns == t.geometry.terminal.columns && caps.eraseLine;
   std::string erase;
   if (toLineEnd) {
     erase = "\x1b[K";
   } else {
-    appendCsi(erase, count, 'X');
+    appendCsi(erase, count, 'X', caps);
   }
-  std::size_t eraseCost = erase.size() + (next ? moveCost(p.cursor, t.row, next) : 0);
+  const bool canErase = caps.erasesInColour() && (toLineEnd || caps.eraseCharacters);
+  std::size_t eraseCost = erase.size() + (next ? moveCost(p.cursor, t.row, next, caps) : 0);
 
-  if (eraseCost < spacesCost) {
+  if (canErase && eraseCost < spacesCost) {
     p.out += erase;
     for (int c = from; c <= (toLineEnd ? columns : last); ++c) p.shown[c - 1] = blankIn(background);
     return from;
@@ -356,7 +426,7 @@ int paintBlanks(RowPaint& p, const RowTarget& t, int from) {
 void paintRowRuns(RowPaint& p, const RowTarget& t) {
   int column = nextDifference(p, t, 1);
   while (column) {
-    appendMove(p.cursor, t.row, column, p.out);
+    appendMove(p.cursor, t.row, column, t.geometry.caps, p.out);
     for (;;) {
       if (isBlank(t.want[column - 1])) {
         column = paintBlanks(p, t, column);
@@ -409,18 +479,20 @@ void paintRow(TerminalPicture& picture, const CellGrid& want, int row, const Geo
   RowPaint best = start;
   paintRowRuns(best, target);
 
+  const TerminalCapabilities& caps = geometry.caps;
   int background = mostCommonBlankBackground(target.want + first - 1, last - first + 1);
-  if (background >= 0) {
+  if (background >= 0 && caps.erasesInColour()) {
     for (bool toLineEnd : {false, true}) {
-      if (toLineEnd && columns != geometry.terminal.columns) continue;
+      if (toLineEnd && (columns != geometry.terminal.columns || !caps.eraseLine)) continue;
+      if (!toLineEnd && !caps.eraseCharacters) continue;
       RowPaint trial = start;
-      appendMove(trial.cursor, row, first, trial.out);
-      appendPen(trial.pen, PenNeed{-1, background, -1}, trial.out);
+      appendMove(trial.cursor, row, first, caps, trial.out);
+      appendPen(trial.pen, PenNeed{-1, background, -1}, caps, trial.out);
       int erasedTo = toLineEnd ? columns : last;
       if (toLineEnd) {
         trial.out += "\x1b[K";
       } else {
-        appendCsi(trial.out, last - first + 1, 'X');
+        appendCsi(trial.out, last - first + 1, 'X', caps);
       }
       for (int c = first; c <= erasedTo; ++c) trial.shown[static_cast<std::size_t>(c - 1)] = blankIn(background);
       paintRowRuns(trial, target);
@@ -534,22 +606,26 @@ int bestScroll(const TerminalPicture& picture, const CellGrid& want, const Geome
 
 void scrollUp(TerminalPicture& picture, const CellGrid& want, int lines, const Geometry& geometry,
               std::string& out) {
+  const TerminalCapabilities& caps = geometry.caps;
   const int bottom = std::min(lastScrollingRow, geometry.rows);
-  // The new rows come blank in the current background: choose the one wanted there.
+  // The new rows come blank in the current background: choose the one wanted
+  // there. Without background colour erase they come in the terminal's own
+  // colours, which no cell wants.
   int fill = mostCommonBlankBackground(want, bottom - lines + 1, bottom, geometry);
-  appendPen(picture.pen, PenNeed{-1, fill, -1}, out);
+  appendPen(picture.pen, PenNeed{-1, fill, -1}, caps, out);
   out += "\x1b[1;";
   appendNumber(out, bottom);
   out += 'r';
   picture.cursor = TerminalCursor{1, 1, true, true, 0};
-  appendMove(picture.cursor, bottom, 1, out);
+  appendMove(picture.cursor, bottom, 1, caps, out);
   out.append(static_cast<std::size_t>(lines), '\n');
-  out += "\x1b[r";
+  appendRegionReset(out, geometry.terminal, caps);
   picture.cursor = TerminalCursor{1, 1, true, true, 0};
 
   auto cells = picture.cells.begin();
   std::copy(cells + cellIndex(1 + lines, 1), cells + cellIndex(bottom + 1, 1), cells + cellIndex(1, 1));
-  std::fill(cells + cellIndex(bottom - lines + 1, 1), cells + cellIndex(bottom + 1, 1), blankIn(fill));
+  std::fill(cells + cellIndex(bottom - lines + 1, 1), cells + cellIndex(bottom + 1, 1),
+            caps.erasesInColour() ? blankIn(fill) : unknownCell);
 }
 
 // Clearing pays only where about as much has to be drawn anyway: when the
@@ -567,30 +643,81 @@ bool clearingMayPay(const CellGrid& want, int differingCells, const Geometry& ge
 
 void clearTerminal(TerminalPicture& picture, const CellGrid& want, const Geometry& geometry, std::string& out) {
   int background = mostCommonBlankBackground(want, 1, geometry.rows, geometry);
-  appendPen(picture.pen, PenNeed{-1, background, -1}, out);
-  out += "\x1b[2J";
+  appendPen(picture.pen, PenNeed{-1, background, -1}, geometry.caps, out);
+  out += geometry.caps.clearScreen;
+  if (geometry.caps.clearGoesHome) picture.cursor = TerminalCursor{1, 1, true, true, 0};
+  // Whatever stood below the rows painted (the notice row) is gone as well.
+  picture.cells.fill(unknownCell);
   for (int r = 1; r <= geometry.rows; ++r) {
     std::fill_n(picture.cells.begin() + cellIndex(r, 1), geometry.columns, blankIn(background));
   }
+  picture.noticeShown.clear();
 }
 
-void placeCursor(TerminalPicture& picture, int row, int column, CursorShape shape, std::string& out) {
+// The notice of a terminal too small, in reverse video on its last row over
+// what the screen has there; the rest of that row shows the screen.
+void paintNoticeRow(TerminalPicture& picture, const CellGrid& want, const Geometry& geometry,
+                    std::string_view notice, std::string& out) {
+  const int noticeRow = geometry.terminal.rows;
+  const int shownLength = std::min<int>(static_cast<int>(notice.size()), geometry.terminal.columns);
+  if (picture.noticeShown != notice) {
+    appendMove(picture.cursor, noticeRow, 1, geometry.caps, out);
+    out += geometry.caps.reverse ? "\x1b[0;7m" : "\x1b[0m";
+    out.append(notice.substr(0, static_cast<std::size_t>(shownLength)));
+    picture.pen = TerminalPen{};  // reverse video is on: the next pen starts from a reset
+    picture.cursor.column += shownLength;
+    if (picture.cursor.column > geometry.terminal.columns) picture.cursor.columnKnown = false;
+    if (!geometry.caps.pendingWrap && !picture.cursor.columnKnown) picture.cursor.rowKnown = false;
+    picture.noticeShown = std::string(notice);
+  }
+  if (noticeRow > screenRows) return;
+  // The cells under the notice are left as the notice keeps them.
+  CellGrid rest = want;
+  for (int c = 1; c <= std::min(shownLength, screenColumns); ++c) {
+    const auto i = static_cast<std::size_t>(cellIndex(noticeRow, c));
+    rest[i] = picture.cells[i];
+  }
+  paintRow(picture, rest, noticeRow, geometry, out);
+}
+
+void placeCursor(TerminalPicture& picture, int row, int column, CursorShape shape, const TerminalCapabilities& caps,
+                 std::string& out) {
   if (shape == CursorShape::hidden) return;
-  appendMove(picture.cursor, row, column, out);
-  int style = shape == CursorShape::underline ? underlineStyle : blockStyle;
-  if (picture.cursorStyle != style) {
-    out += "\x1b[";
-    appendNumber(out, style);
-    out += " q";
-    picture.cursorStyle = style;
+  appendMove(picture.cursor, row, column, caps, out);
+  if (caps.cursorStyles) {
+    int style = shape == CursorShape::underline ? underlineStyle : blockStyle;
+    if (picture.cursorStyle != style) {
+      out += "\x1b[";
+      appendNumber(out, style);
+      out += " q";
+      picture.cursorStyle = style;
+    }
   }
-  if (picture.visibility != CursorVisibility::shown) {
-    out += "\x1b[?25h";
-    picture.visibility = CursorVisibility::shown;
+  // Where no shape can be chosen, insert mode shows the terminal's very visible cursor.
+  const bool veryVisible = !caps.cursorStyles && shape == CursorShape::halfBlock && !caps.cursorVeryVisible.empty();
+  const CursorVisibility wanted = veryVisible ? CursorVisibility::veryVisible : CursorVisibility::shown;
+  if (picture.visibility == wanted) return;
+  if (veryVisible) {
+    if (picture.visibility != CursorVisibility::shown) out += caps.cursorNormal;
+    out += caps.cursorVeryVisible;
+  } else {
+    out += caps.cursorNormal;
   }
+  picture.visibility = wanted;
+}
+
+Cell visibleFormOn(Cell c, const TerminalCapabilities& caps) {
+  if (!caps.blink) c.attribute &= 0x7F;
+  if (caps.colours == ColourSupport::none) c.attribute = static_cast<std::uint8_t>((c.attribute & 0x80) | 0x07);
+  return visibleForm(c);
 }
 
 }  // namespace
+
+const TerminalCapabilities& builtinCapabilities() {
+  static const TerminalCapabilities builtin;
+  return builtin;
+}
 
 void TerminalPicture::forget() {
   cells.fill(unknownCell);
@@ -598,46 +725,73 @@ void TerminalPicture::forget() {
   pen = TerminalPen{};
   visibility = CursorVisibility::unknown;
   cursorStyle = -1;
+  noticeShown.clear();
   fresh = true;
 }
 
 void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int column, CursorShape cursor,
                  TerminalSize size, GlyphSet glyphs, std::string& out) {
-  const Geometry geometry{std::min(screenRows, size.rows), std::min(screenColumns, size.columns), size, glyphs};
-  if (geometry.rows <= 0 || geometry.columns <= 0) return;
+  encodeFrame(picture, cells, row, column, cursor, TerminalView{size, glyphs, builtinCapabilities(), {}}, out);
+}
+
+void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int column, CursorShape cursor,
+                 const TerminalView& view, std::string& out) {
+  const TerminalSize size = view.size;
+  const TerminalCapabilities& caps = view.caps;
+  const std::string_view notice = view.notice;
+  const int visibleRows = std::min(screenRows, size.rows);
+  // The notice takes the terminal's last row; where that row is inside the
+  // screen, the screen's own painting stops above it.
+  const bool noticeInside = !notice.empty() && size.rows <= screenRows;
+  const Geometry geometry{noticeInside ? visibleRows - 1 : visibleRows, std::min(screenColumns, size.columns), size,
+                          view.glyphs, caps};
+  if (visibleRows <= 0 || geometry.columns <= 0) return;
 
   CellGrid want;
   int differingRows = 0;
   int differingCells = 0;
-  for (int r = 1; r <= geometry.rows; ++r) {
+  for (int r = 1; r <= visibleRows; ++r) {
     int before = differingCells;
     for (int c = 1; c <= geometry.columns; ++c) {
       auto i = static_cast<std::size_t>(cellIndex(r, c));
-      want[i] = visibleForm(cells[i]);
-      if (want[i] != picture.cells[i]) ++differingCells;
+      want[i] = visibleFormOn(cells[i], caps);
+      if (r <= geometry.rows && want[i] != picture.cells[i]) ++differingCells;
     }
     if (differingCells != before) ++differingRows;
   }
-  const int cursorRow = std::clamp(row, 1, geometry.rows);
+  const bool noticeChanged = picture.noticeShown != notice;
+  bool noticeRowDiffers = noticeChanged;
+  if (noticeInside) {
+    const int from = std::min<int>(static_cast<int>(notice.size()), geometry.columns) + 1;
+    for (int c = from; c <= geometry.columns; ++c) {
+      auto i = static_cast<std::size_t>(cellIndex(size.rows, c));
+      if (want[i] != picture.cells[i]) noticeRowDiffers = true;
+    }
+  }
+  const int cursorRow = std::clamp(row, 1, visibleRows);
   const int cursorColumn = std::clamp(column, 1, geometry.columns);
 
+  if (picture.fresh) out += caps.keypadOn;  // keys arrive in the forms the key decoder reads
   if (cursor == CursorShape::hidden && picture.visibility != CursorVisibility::hidden) {
     // Hidden before anything is drawn, so it is never seen moving about.
-    out += "\x1b[?25l";
+    out += caps.cursorHidden;
     picture.visibility = CursorVisibility::hidden;
   }
-  if (differingRows == 0) {
-    placeCursor(picture, cursorRow, cursorColumn, cursor, out);
+  if (differingRows == 0 && !noticeRowDiffers) {
+    placeCursor(picture, cursorRow, cursorColumn, cursor, caps, out);
     picture.fresh = false;
     return;
   }
 
   const bool withinScreen = size.rows <= screenRows && size.columns <= screenColumns;
-  if (picture.fresh && !withinScreen) {
+  if (picture.fresh && !withinScreen && !caps.clearScreen.empty()) {
     // A larger terminal is cleared once, in its own colours, so that nothing
     // of what was there before stands beside the screen.
-    out += "\x1b[0m\x1b[2J";
-    picture.pen = TerminalPen{true, -1, -1, false};
+    out += "\x1b[0m";
+    out += caps.clearScreen;
+    picture.pen = TerminalPen{true, -1, -1, false, false};
+    if (caps.clearGoesHome) picture.cursor = TerminalCursor{1, 1, true, true, 0};
+    picture.noticeShown.clear();
   }
 
   // Every way of getting there is tried; the shortest is sent.
@@ -645,24 +799,29 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
   TerminalPicture best;
   std::string bestBytes;
   bool haveBest = false;
-  const int scrollLines = differingRows >= 2 && picture.pen.known ? bestScroll(picture, want, geometry) : 0;
+  const int scrollLines =
+      differingRows >= 2 && picture.pen.known && caps.scrollRegion ? bestScroll(picture, want, geometry) : 0;
   const bool nothingKnown = std::all_of(picture.cells.begin(), picture.cells.end(),
                                         [](Cell c) { return c == unknownCell; });
+  // Clearing is of use only where it leaves the colour wanted, and inside the
+  // screen: on a larger terminal it would blank what lies beside it.
+  const bool canClear = withinScreen && caps.erasesInColour() && !caps.clearScreen.empty() && geometry.rows > 0;
   for (Way way : {Way::asShown, Way::rotated, Way::scrolled, Way::cleared}) {
     if (way == Way::scrolled && scrollLines == 0) continue;
     if (way == Way::cleared &&
-        (!withinScreen || differingRows < 2 || !clearingMayPay(want, differingCells, geometry))) {
+        (!canClear || (!nothingKnown && (differingRows < 2 || !clearingMayPay(want, differingCells, geometry))))) {
       continue;
     }
     // Where nothing is known and the terminal can be cleared, clearing it wins.
-    if (nothingKnown && withinScreen && way != Way::cleared) continue;
+    if (nothingKnown && canClear && way != Way::cleared) continue;
     if (way == Way::rotated && rotationStart(picture, want, geometry) == 0) continue;
     TerminalPicture trial = picture;
     std::string bytes;
     if (way == Way::scrolled) scrollUp(trial, want, scrollLines, geometry, bytes);
     if (way == Way::cleared) clearTerminal(trial, want, geometry, bytes);
     paintDifferences(trial, want, geometry, way == Way::rotated, bytes);
-    placeCursor(trial, cursorRow, cursorColumn, cursor, bytes);
+    if (!notice.empty()) paintNoticeRow(trial, want, geometry, notice, bytes);
+    placeCursor(trial, cursorRow, cursorColumn, cursor, caps, bytes);
     if (!haveBest || bytes.size() < bestBytes.size()) {
       best = trial;
       bestBytes = std::move(bytes);
@@ -675,15 +834,25 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
 }
 
 std::string emergencyHandBackSequence(int row, int column) {
-  // CAN ends a sequence that a signal may have cut short; the region reset
-  // undoes a scroll interrupted half-way.
-  return "\x18\x1b[r" + handBackSequence(row, column);
+  return emergencyHandBackSequence(row, column, builtinCapabilities(), TerminalSize{});
 }
 
-std::string handBackSequence(int row, int column) {
-  std::string out = "\x1b[0m\x1b[0 q";
-  appendCup(out, std::clamp(row, 1, screenRows), std::clamp(column, 1, screenColumns));
-  out += "\x1b[?25h";
+std::string handBackSequence(int row, int column) { return handBackSequence(row, column, builtinCapabilities()); }
+
+std::string emergencyHandBackSequence(int row, int column, const TerminalCapabilities& caps, TerminalSize size) {
+  // CAN ends a sequence that a signal may have cut short; the region reset
+  // undoes a scroll interrupted half-way.
+  std::string out = "\x18";
+  if (caps.scrollRegion) appendRegionReset(out, size, caps);
+  return out + handBackSequence(row, column, caps);
+}
+
+std::string handBackSequence(int row, int column, const TerminalCapabilities& caps) {
+  std::string out = caps.resetAttributes;
+  if (caps.cursorStyles) out += caps.cursorStyleReset;
+  appendCup(out, std::clamp(row, 1, screenRows), std::clamp(column, 1, screenColumns), caps);
+  out += caps.cursorNormal;
+  out += caps.keypadOff;
   return out;
 }
 

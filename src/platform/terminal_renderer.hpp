@@ -4,8 +4,10 @@
 // only what differs; it never touches a file descriptor.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/screen_cells.hpp"
+#include "platform/terminal_capabilities.hpp"
 
 namespace trelkova {
 
@@ -39,9 +41,10 @@ struct TerminalPen {
   int foreground = -1;
   int background = -1;
   bool blink = false;
+  bool bold = false;  // only ever on under a bright foreground of an eight-colour terminal
 };
 
-enum class CursorVisibility : std::uint8_t { unknown, hidden, shown };
+enum class CursorVisibility : std::uint8_t { unknown, hidden, shown, veryVisible };
 
 // What the renderer knows the terminal shows.
 struct TerminalPicture {
@@ -52,6 +55,7 @@ struct TerminalPicture {
   TerminalPen pen;
   CursorVisibility visibility = CursorVisibility::unknown;
   int cursorStyle = -1;  // the DECSCUSR style last sent; -1 not known
+  std::string noticeShown;  // the notice on the terminal's last row, empty when none
   bool fresh = true;     // nothing known at all: the first frame, or after a resize
 
   TerminalPicture() { forget(); }
@@ -60,17 +64,36 @@ struct TerminalPicture {
 
 inline constexpr Cell unknownCell{0, 0};
 
+// The terminal a frame is drawn on.
+struct TerminalView {
+  TerminalSize size;
+  GlyphSet glyphs = GlyphSet::utf8;
+  const TerminalCapabilities& caps;
+  // Shown in reverse video on the terminal's last row, over the screen (a
+  // terminal too small says so); empty for none.
+  std::string_view notice;
+};
+
+// The built-in ECMA-48 / xterm family, for a terminal not described.
+const TerminalCapabilities& builtinCapabilities();
+
 // Appends to out the bytes that turn what picture holds into these cells, with
 // the cursor on (row, column) in the given shape (column 81 shown on 80), and
 // updates picture to match. An unchanged screen appends nothing.
 void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int column,
+                 CursorShape cursor, const TerminalView& view, std::string& out);
+// The same on a terminal of the built-in family, without a notice.
+void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int column,
                  CursorShape cursor, TerminalSize size, GlyphSet glyphs, std::string& out);
 
 // The bytes that hand the terminal back: attributes reset, the cursor in the
-// terminal's default shape, placed on (row, column) and shown.
+// terminal's default shape, placed on (row, column) and shown, the keypad as
+// it was.
+std::string handBackSequence(int row, int column, const TerminalCapabilities& caps);
 std::string handBackSequence(int row, int column);
 
 // The same for the signal endings, safe also after a frame cut short.
+std::string emergencyHandBackSequence(int row, int column, const TerminalCapabilities& caps, TerminalSize size);
 std::string emergencyHandBackSequence(int row, int column);
 
 }  // namespace trelkova

@@ -3,13 +3,26 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "platform/signals.hpp"
 #include "platform/terminal_output.hpp"
 
 namespace trelkova {
 
-TtyDisplay::TtyDisplay(int fd, GlyphSet glyphs) : fd_(fd), glyphs_(glyphs), size_(terminalSize(fd)) {}
+std::string smallTerminalNotice(TerminalSize size) {
+  if (size.rows >= screenRows && size.columns >= screenColumns) return {};
+  return "Terminal " + std::to_string(size.columns) + "x" + std::to_string(size.rows) + ", needs " +
+         std::to_string(screenColumns) + "x" + std::to_string(screenRows) + ": enlarge the window";
+}
+
+TtyDisplay::TtyDisplay(int fd, GlyphSet glyphs, TerminalCapabilities caps)
+    : fd_(fd), glyphs_(glyphs), caps_(std::move(caps)), size_(terminalSize(fd)), notice_(smallTerminalNotice(size_)) {}
+
+void TtyDisplay::encode(const CellGrid& cells, int row, int column, CursorShape cursor) {
+  encodeFrame(picture_, cells, row, column, cursor, TerminalView{size_, glyphs_, caps_, notice_}, buffer_);
+}
 
 bool TtyDisplay::takeTerminalEvents() {
   // Both are taken: neither may stay pending behind the other.
@@ -17,7 +30,12 @@ bool TtyDisplay::takeTerminalEvents() {
   const bool continued = takeRepaintRequest();
   if (!resized && !continued) return false;
   size_ = terminalSize(fd_);
+  notice_ = smallTerminalNotice(size_);
   picture_.forget();
+  // The terminal may have been reset meanwhile: the restore bytes follow its size.
+  if (presented_) {
+    setSignalRestoreBytes(emergencyHandBackSequence(lastRow_, std::min(lastColumn_, screenColumns), caps_, size_));
+  }
   return true;
 }
 
@@ -28,7 +46,7 @@ void TtyDisplay::remember(const CellGrid& cells, int row, int column, CursorShap
   lastColumn_ = column;
   lastCursor_ = cursor;
   presented_ = true;
-  if (moved) setSignalRestoreBytes(emergencyHandBackSequence(row, std::min(column, screenColumns)));
+  if (moved) setSignalRestoreBytes(emergencyHandBackSequence(row, std::min(column, screenColumns), caps_, size_));
 }
 
 void TtyDisplay::present(const CellGrid& cells, int row, int column, CursorShape cursor) {
@@ -36,19 +54,19 @@ void TtyDisplay::present(const CellGrid& cells, int row, int column, CursorShape
   takeTerminalEvents();
   remember(cells, row, column, cursor);
   buffer_.clear();
-  encodeFrame(picture_, cells, row, column, cursor, size_, glyphs_, buffer_);
+  encode(cells, row, column, cursor);
   send(buffer_);
 }
 
 void TtyDisplay::bell() {
   if (handedBack_) return;
-  send("\a");
+  send(caps_.bellSequence);
 }
 
 void TtyDisplay::serviceTerminalEvents() {
   if (handedBack_ || !takeTerminalEvents() || !presented_) return;
   buffer_.clear();
-  encodeFrame(picture_, lastCells_, lastRow_, lastColumn_, lastCursor_, size_, glyphs_, buffer_);
+  encode(lastCells_, lastRow_, lastColumn_, lastCursor_);
   send(buffer_);
 }
 
@@ -57,8 +75,8 @@ void TtyDisplay::handBack(const CellGrid& cells, int row, int column) {
   takeTerminalEvents();
   remember(cells, row, column, CursorShape::hidden);
   buffer_.clear();
-  encodeFrame(picture_, cells, row, column, CursorShape::hidden, size_, glyphs_, buffer_);
-  buffer_ += handBackSequence(row, std::min(column, screenColumns));
+  encode(cells, row, column, CursorShape::hidden);
+  buffer_ += handBackSequence(row, std::min(column, screenColumns), caps_);
   handedBack_ = true;
   send(buffer_);
 }

@@ -3,13 +3,16 @@
 #include <string>
 
 #include "console/display.hpp"
+#include "platform/terminal_capabilities.hpp"
 #include "platform/terminal_renderer.hpp"
 
 namespace trelkova {
 
 class TtyDisplay final : public Display {
  public:
-  TtyDisplay(int fd, GlyphSet glyphs);
+  // Draws with the sequences the terminal's description allows (by default the
+  // built-in family).
+  TtyDisplay(int fd, GlyphSet glyphs, TerminalCapabilities caps = TerminalCapabilities{});
 
   // Sends what differs from what the terminal shows, in one write.
   void present(const CellGrid& cells, int row, int column, CursorShape cursor) override;
@@ -29,10 +32,13 @@ class TtyDisplay final : public Display {
   void send(const std::string& bytes);
   bool takeTerminalEvents();
   void remember(const CellGrid& cells, int row, int column, CursorShape cursor);
+  void encode(const CellGrid& cells, int row, int column, CursorShape cursor);
 
   int fd_;
   GlyphSet glyphs_;
+  TerminalCapabilities caps_;
   TerminalSize size_;
+  std::string notice_;  // while the terminal is smaller than the screen
   TerminalPicture picture_;
   std::string buffer_;
 
@@ -43,6 +49,10 @@ class TtyDisplay final : public Display {
   int lastColumn_ = 1;
   CursorShape lastCursor_ = CursorShape::hidden;
 };
+
+// What a terminal smaller than the screen shows on its last row: its size and
+// the size needed. Empty when the screen fits.
+std::string smallTerminalNotice(TerminalSize size);
 
 // No controlling terminal: the screen lives in memory only.
 struct HeadlessDisplay final : Display {

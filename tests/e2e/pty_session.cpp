@@ -313,6 +313,11 @@ void PtySession::start() {
 
 void PtySession::feed(const char* bytes, std::size_t length) {
   terminalOutput_.append(bytes, length);
+  if (options_.emulatorFilter) {
+    const std::string filtered = options_.emulatorFilter(std::string_view(bytes, length));
+    vterm_input_write(vterm_, filtered.data(), filtered.size());
+    return;
+  }
   vterm_input_write(vterm_, bytes, length);
 }
 

@@ -76,6 +76,10 @@ struct SessionOptions {
   std::optional<ChildUser> user;
   // Bytes the emulator shows before the child starts (an earlier shell session).
   std::string terminalPreamble;
+  // Turns what the child sends into what the emulator is fed (a model of a
+  // terminal that differs from the emulator in one respect); none by default.
+  // terminalOutput() keeps the bytes as sent.
+  std::function<std::string(std::string_view)> emulatorFilter;
 };
 
 // How the child ended.

@@ -344,10 +344,14 @@ struct TtyDisplayTest : ::testing::Test {
   void SetUp() override { ASSERT_TRUE(enterRawMode(pty.slave, modes)); }
   void TearDown() override { leaveRawMode(modes); }
 
+  // What a fresh terminal of the built-in family is sent, with the notice of
+  // a terminal smaller than the screen.
   static std::string encodedFresh(const CellGrid& cells, int row, int column, CursorShape cursor, TerminalSize size) {
     TerminalPicture picture;
     std::string out;
-    encodeFrame(picture, cells, row, column, cursor, size, GlyphSet::utf8, out);
+    const std::string notice = smallTerminalNotice(size);
+    encodeFrame(picture, cells, row, column, cursor, TerminalView{size, GlyphSet::utf8, builtinCapabilities(), notice},
+                out);
     return out;
   }
 };

@@ -1,0 +1,199 @@
+#include "platform/terminal_description.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <string_view>
+
+// The terminfo library's header defines many short macros (lines, columns,
+// clear, ...): it comes last, and only the functions are used.
+#include <term.h>
+
+namespace trelkova {
+
+namespace {
+
+// SGR colour offsets of PC colours 0-7 (black, blue, green, cyan, red, magenta,
+// brown, white): the ANSI colour numbers terminfo's setaf and setab take.
+constexpr std::array<int, 8> ansiColour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Padding ($<5>, $<2*/>) is for terminals of another age: the strings are
+// compared and sent without it.
+std::string withoutPadding(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
+      std::size_t end = s.find('>', i);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+std::string stringOf(const TerminalEntry& entry, const char* name) {
+  const char* s = entry.string(name);
+  return s ? withoutPadding(s) : std::string();
+}
+
+bool entryHas(const TerminalEntry& entry, const char* name, std::string_view expected) {
+  return stringOf(entry, name) == expected;
+}
+
+bool instanceIs(const TerminalEntry& entry, const char* name, int a, int b, std::string_view expected) {
+  if (!entry.string(name)) return false;
+  return withoutPadding(entry.instance(name, a, b)) == expected;
+}
+
+// The SGR parameters of a string that is one SGR sequence ("\E[31m" gives
+// "31"); empty where it is something else.
+std::string sgrParameters(const std::string& s) {
+  if (s.size() < 4 || s.compare(0, 2, "\x1b[") != 0 || s.back() != 'm') return {};
+  std::string params = s.substr(2, s.size() - 3);
+  for (char c : params) {
+    if ((c < '0' || c > '9') && c != ';') return {};
+  }
+  return params;
+}
+
+void readColours(const TerminalEntry& entry, TerminalCapabilities& caps) {
+  const int colours = entry.number("colors");
+  caps.colours = ColourSupport::none;
+  caps.foregroundParameters = {};
+  caps.backgroundParameters = {};
+  if (colours < 8 || !entry.string("setaf") || !entry.string("setab")) return;
+  const int foregrounds = colours >= 16 ? 16 : 8;
+  for (int n = 0; n < 16; ++n) {
+    if (n >= foregrounds) break;
+    const int ansi = ansiColour[static_cast<std::size_t>(n & 7)] + (n & 8);
+    std::string params = sgrParameters(withoutPadding(entry.instance("setaf", ansi, 0)));
+    if (params.empty()) {
+      if (n < 8) return;  // not even the eight in a form that combines
+      break;
+    }
+    caps.foregroundParameters[static_cast<std::size_t>(n)] = params;
+  }
+  for (int n = 0; n < 8; ++n) {
+    std::string params = sgrParameters(withoutPadding(entry.instance("setab", ansiColour[static_cast<std::size_t>(n)], 0)));
+    if (params.empty()) {
+      caps.foregroundParameters = {};
+      return;
+    }
+    caps.backgroundParameters[static_cast<std::size_t>(n)] = params;
+  }
+  caps.colours = caps.foregroundParameters[15].empty() ? ColourSupport::eight : ColourSupport::sixteen;
+  caps.bold = entryHas(entry, "bold", "\x1b[1m");
+}
+
+// Leaves the terminfo library with no terminal loaded.
+void forgetLoadedEntry() {
+  if (cur_term) {
+    TERMINAL* loaded = set_curterm(nullptr);
+    del_curterm(loaded);
+  }
+}
+
+}  // namespace
+
+std::optional<TerminalCapabilities> capabilitiesOfEntry(const TerminalEntry& entry) {
+  TerminalCapabilities caps;
+  // Cursor addressing in the one form the renderer writes, or nothing at all.
+  if (!instanceIs(entry, "cup", 4, 9, "\x1b[5;10H")) return std::nullopt;
+  const std::string reset = stringOf(entry, "sgr0");
+  if (reset.find("\x1b[m") == std::string::npos && reset.find("\x1b[0m") == std::string::npos) return std::nullopt;
+
+  caps.omittedParameters = false;
+  caps.home = entryHas(entry, "home", "\x1b[H");
+  caps.cursorUpBy = instanceIs(entry, "cuu", 3, 0, "\x1b[3A");
+  caps.cursorDownBy = instanceIs(entry, "cud", 3, 0, "\x1b[3B");
+  caps.cursorForwardBy = instanceIs(entry, "cuf", 3, 0, "\x1b[3C");
+  caps.cursorBackwardBy = instanceIs(entry, "cub", 3, 0, "\x1b[3D");
+  caps.cursorUpOne = entryHas(entry, "cuu1", "\x1b[A");
+  caps.cursorForwardOne = entryHas(entry, "cuf1", "\x1b[C");
+  caps.reverseIndex = entryHas(entry, "ri", "\x1bM");
+  caps.lineFeedDown = entryHas(entry, "cud1", "\n") || entryHas(entry, "ind", "\n");
+  caps.backspaceLeft = entryHas(entry, "cub1", "\b");
+  caps.columnAbsolute = instanceIs(entry, "hpa", 9, 0, "\x1b[10G");
+  caps.pendingWrap = entry.flag("xenl");
+
+  caps.backgroundColourErase = entry.flag("bce");
+  caps.eraseCharacters = instanceIs(entry, "ech", 5, 0, "\x1b[5X");
+  caps.eraseLine = entryHas(entry, "el", "\x1b[K");
+  caps.clearScreen = stringOf(entry, "clear");
+  caps.clearGoesHome = caps.clearScreen.rfind("\x1b[H", 0) == 0;
+  caps.scrollRegion = instanceIs(entry, "csr", 0, 23, "\x1b[1;24r") && caps.lineFeedDown;
+  caps.regionResetShort = false;
+
+  readColours(entry, caps);
+  caps.blink = entryHas(entry, "blink", "\x1b[5m");
+  caps.reverse = entryHas(entry, "rev", "\x1b[7m");
+  caps.resetAttributes = reset;
+
+  caps.cursorHidden = stringOf(entry, "civis");
+  caps.cursorNormal = stringOf(entry, "cnorm");
+  caps.cursorVeryVisible = stringOf(entry, "cvvis");
+  if (caps.cursorVeryVisible == caps.cursorNormal) caps.cursorVeryVisible.clear();
+  caps.cursorStyles = instanceIs(entry, "Ss", 4, 0, "\x1b[4 q");
+  caps.cursorStyleReset = stringOf(entry, "Se");
+  if (caps.cursorStyles && caps.cursorStyleReset.empty()) caps.cursorStyleReset = "\x1b[0 q";
+
+  caps.keypadOn = stringOf(entry, "smkx");
+  caps.keypadOff = stringOf(entry, "rmkx");
+  caps.bellSequence = stringOf(entry, "bel");
+  return caps;
+}
+
+TerminalDescription describeTerminal(const char* term) {
+  TerminalDescription description;
+  if (!term || !*term) return description;
+  description.name = term;
+
+  forgetLoadedEntry();
+  // The entry only: the terminal's size comes from the terminal itself, so
+  // the library is given a descriptor that is no terminal.
+  const int quiet = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  int status = 0;
+  const int loaded = setupterm(term, quiet >= 0 ? quiet : STDERR_FILENO, &status);
+  if (quiet >= 0) ::close(quiet);
+  if (loaded != 0 || status != 1) {
+    forgetLoadedEntry();
+    return description;  // unknown, or no database: the built-in family
+  }
+
+  TerminalEntry entry;
+  entry.string = [](const char* name) -> const char* {
+    char* s = tigetstr(name);
+    return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
+  };
+  entry.flag = [](const char* name) { return tigetflag(name) > 0; };
+  entry.number = [](const char* name) {
+    int n = tigetnum(name);
+    return n < 0 ? -1 : n;
+  };
+  entry.instance = [](const char* name, int a, int b) -> std::string {
+    char* s = tigetstr(name);
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+    char* filled = tiparm(s, a, b);
+    return filled ? std::string(filled) : std::string();
+  };
+
+  description.known = true;
+  description.lookup = entry.string;
+  if (!entry.string("cup")) {
+    description.cannotAddressCursor = true;
+    return description;
+  }
+  std::optional<TerminalCapabilities> caps = capabilitiesOfEntry(entry);
+  if (!caps) {
+    description.cannotAddressCursor = true;
+    return description;
+  }
+  description.caps = std::move(*caps);
+  return description;
+}
+
+}  // namespace trelkova

@@ -1,0 +1,39 @@
+#pragma once
+// The terminal's own description: TERM names it, and its terminfo entry says
+// which sequences it takes. The renderer and the key decoder follow it.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal_capabilities.hpp"
+
+namespace trelkova {
+
+struct TerminalDescription {
+  // Where no entry could be read (no TERM, an unknown one, no database), the
+  // built-in family is used and known is false.
+  bool known = false;
+  // A terminal that cannot place the cursor: the run must not draw on it.
+  bool cannotAddressCursor = false;
+  std::string name;  // TERM as given
+  TerminalCapabilities caps;
+  // The entry's string capabilities by name; nullptr where it has none.
+  std::function<const char*(const char*)> lookup;
+};
+
+// Reads the entry of the terminal named term (nullptr or empty: none).
+TerminalDescription describeTerminal(const char* term);
+
+// The capabilities an entry's strings give, looked up by capability name
+// ("cup", "setaf", ...; nullptr where absent) and its flags and numbers.
+struct TerminalEntry {
+  std::function<const char*(const char*)> string;
+  std::function<bool(const char*)> flag;
+  std::function<int(const char*)> number;  // -1 where absent
+  // The entry's parameterised string with these parameters filled in.
+  std::function<std::string(const char*, int, int)> instance;
+};
+std::optional<TerminalCapabilities> capabilitiesOfEntry(const TerminalEntry& entry);
+
+}  // namespace trelkova
