@@ -4,11 +4,13 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "app/program.hpp"
 #include "platform/host_session.hpp"
 #include "platform/posix_host_files.hpp"
+#include "platform/standard_descriptors.hpp"
 #include "runtime/program_end.hpp"
 
 namespace {
@@ -23,9 +25,15 @@ int endBeforeFirstScreen(std::string_view text) {
 
 int main() {
   using namespace trelkova;
+  openClosedStandardDescriptors();
 
+  std::string dataRoot;
   std::unique_ptr<HostSession> session;
   try {
+    dataRoot = programDataRoot();
+    if (dataRoot.empty()) {
+      throw StartupFailure{"Error during run-time initialization: the folder of the executable cannot be found"};
+    }
     session = HostSession::start();
   } catch (const StartupFailure& failure) {
     return endBeforeFirstScreen(failure.text);
@@ -35,7 +43,7 @@ int main() {
 
   TextScreen screen(session->display(), session->redirectedStdout());
   Keyboard keyboard(screen, session->keys());
-  PosixHostFiles hostFiles(programDataRoot());
+  PosixHostFiles hostFiles(dataRoot);
   FileTable files(hostFiles);
   ProgramVariables variables;
   Program program{screen, keyboard, files, variables};

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,11 +141,27 @@ HostResult PosixHostFiles::isCharacterDevice(HostHandle file) {
   return HostResult{S_ISCHR(status.st_mode) ? 1 : 0, 0};
 }
 
-std::string programDataRoot() {
+std::string dataRootBeside(const std::string& executable) {
+  if (executable.empty()) return {};
   std::error_code error;
-  const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe", error);
-  if (error || !executable.has_parent_path()) return {};
-  return (executable.parent_path().parent_path() / "share" / "trelkova").string();
+  const std::filesystem::path file = std::filesystem::canonical(executable, error);
+  if (error || !std::filesystem::is_regular_file(file, error) || error) return {};
+  return (file.parent_path().parent_path() / "share" / "trelkova").string();
+}
+
+std::string firstDataRoot(const std::vector<std::string>& executables) {
+  for (const std::string& executable : executables) {
+    std::string root = dataRootBeside(executable);
+    if (!root.empty()) return root;
+  }
+  return {};
+}
+
+std::string programDataRoot() {
+  // Without /proc, the path the executable was started under, which a
+  // relative one names from the start directory: the run never changes it.
+  const auto* startedAs = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+  return firstDataRoot({"/proc/self/exe", startedAs != nullptr ? startedAs : ""});
 }
 
 }  // namespace trelkova

@@ -4,6 +4,7 @@
 // own with O_NOFOLLOW, relative to the folder before it, so no name and no
 // symbolic link can lead outside the drive.
 #include <string>
+#include <vector>
 
 #include "files/host_files.hpp"
 
@@ -33,7 +34,14 @@ class PosixHostFiles : public HostFiles {
 };
 
 // <folder of the executable>/../share/trelkova, from the executable's own
-// path with every link resolved; "" when the host cannot tell that path.
+// path with every link resolved (/proc/self/exe, else the path it was
+// started under); "" when the host cannot tell that path.
 std::string programDataRoot();
+
+// The data root beside one executable path, every link resolved; "" when the
+// path does not lead to a regular file.
+std::string dataRootBeside(const std::string& executable);
+// The data root beside the first of the paths that leads to a file.
+std::string firstDataRoot(const std::vector<std::string>& executables);
 
 }  // namespace trelkova
