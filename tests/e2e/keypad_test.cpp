@@ -143,10 +143,12 @@ TEST_F(Keypad, AStopRestoresTheKeysAndContinuingSetsTheProgramsModesAgain) {
   s.sendSignal(SIGTSTP);
   ASSERT_TRUE(s.waitStopped());
   EXPECT_TRUE(keysAsFound(s)) << "while stopped, the shell has the terminal";
+  s.feedEmulator("\x1b[0m\x1b[2J\x1b[H$ fg\r\n");
   s.sendSignal(SIGCONT);
   ASSERT_TRUE(s.waitContinued());
-  ASSERT_TRUE(waitForMenu(s));
-  EXPECT_EQ(s.keyBytes(TerminalKey::keypadEnter), enterWhileRunning);
+  ASSERT_TRUE(waitForMenu(s)) << "repainted";
+  EXPECT_TRUE(s.waitFor([&] { return s.keyBytes(TerminalKey::keypadEnter) == enterWhileRunning; },
+                        "keypad Enter sending what it sent before the stop", 1000ms));
   s.pressKey(TerminalKey::keypad1);
   pressKeypadEnter(s);
   ASSERT_TRUE(waitForFixedPage(s, 1, fixed[0]));

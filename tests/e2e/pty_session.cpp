@@ -145,6 +145,7 @@ PtySession::PtySession(SessionOptions options)
   if (options_.executable.empty()) options_.executable = programUnderTest();
   vterm_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vterm_, options_.utf8Terminal ? 1 : 0);
+  vterm_state_set_bold_highbright(vterm_obtain_state(vterm_), options_.boldIsBright ? 1 : 0);
   vterm_output_set_callback(vterm_, &Callbacks::output, this);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_set_callbacks(screen_, &Callbacks::table, this);

@@ -68,6 +68,7 @@ struct SessionOptions {
   // The child's whole environment.
   std::vector<std::string> environment = {"LANG=C.UTF-8", "TERM=xterm-256color"};
   bool utf8Terminal = true;          // how the emulator decodes what it is sent
+  bool boldIsBright = false;         // bold shows colours 0-7 as 8-15, as xterm does by default
   std::string workingDirectory;      // empty: this process's own
   StreamTarget standardInput;
   StreamTarget standardOutput;

@@ -31,6 +31,8 @@ struct Client {
   const char* command;  // looked up in PATH
   // TERM of the emulator the client runs in.
   std::string outerTerm;
+  // The emulator shows bold in the bright colours, as xterm does by default.
+  bool outerBoldIsBright;
   // The client's own rows: tmux keeps its status line below the window.
   int ownRows;
   // TERM for the window; empty where the client picks it from the outer TERM
@@ -43,11 +45,13 @@ void PrintTo(const Client& client, std::ostream* out) { *out << client.name; }
 // screen names its windows' terminal screen.<outer TERM> where the terminfo
 // database has such an entry, and plain screen otherwise: with st's TERM
 // outside (an xterm-like entry the emulator understands) the windows get the
-// plain entry, which has neither background-colour erase nor 16 colours.
+// plain entry, which has neither background-colour erase nor 16 colours. Its
+// bright foregrounds are therefore bold, and they are the PC's colours where
+// the terminal outside shows bold in bright colours.
 const Client clients[] = {
-    {"screen", "screen", "xterm-256color", 0, ""},
-    {"screen_plain_entry", "screen", "st-256color", 0, "screen"},
-    {"tmux", "tmux", "xterm-256color", 1, "tmux-256color"},
+    {"screen", "screen", "xterm-256color", false, 0, ""},
+    {"screen_plain_entry", "screen", "st-256color", true, 0, "screen"},
+    {"tmux", "tmux", "xterm-256color", false, 1, "tmux-256color"},
 };
 
 bool isScreen(const Client& client) { return std::string_view(client.command) == "screen"; }
@@ -110,6 +114,7 @@ class ClientRun {
     options.executable = findInPath(client.command);
     options.rows = rows + client.ownRows;
     options.columns = columns;
+    options.boldIsBright = client.outerBoldIsBright;
     options.workingDirectory = scratch_.path().string();
     if (isScreen(client)) {
       // No user or system start-up file: screen's own defaults.
