@@ -74,7 +74,7 @@ TEST(InstalledTree, RunsWithItsCatalogueAfterBeingMoved) {
 
   // The first device of the bundled fixed-output catalogue.
   const std::vector<std::string> device = firstDevice("fixed.csv");
-  ASSERT_EQ(device.size(), 5U) << "fixed.csv: name, output, current, max input, min input";
+  ASSERT_GE(device.size(), 5U) << "fixed.csv: name, output, current, max input, min input first";
   const std::string shown[] = {
       "Device = " + device[0],
       "Regulated output voltage is " + integerText(std::stoi(device[1])) + " volts",

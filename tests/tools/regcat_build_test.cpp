@@ -36,8 +36,12 @@ TEST(RegcatBuild, BundledCatalogueRoundTripsThroughTheDataFile) {
     EXPECT_EQ(readFile(folder / c.dataFile).size(), c.size);
     const RegcatResult dumped = runInProcess({"dump", folder / c.dataFile});
     ASSERT_EQ(dumped.status, 0) << dumped.err;
-    EXPECT_EQ(dumped.out, readFile(sourceFile(c.source)));
+    EXPECT_EQ(dumped.out, pageFieldsOf(c.source));
     EXPECT_EQ(dumped.err, "");
+    // What dump writes builds back to the same bytes.
+    writeFile(folder / "pages.csv", dumped.out);
+    ASSERT_EQ(runInProcess({"build", c.kind, folder / "pages.csv", folder / "again.DAT"}).status, 0);
+    EXPECT_EQ(readFile(folder / "again.DAT"), readFile(folder / c.dataFile));
   }
 }
 
@@ -46,7 +50,8 @@ TEST(RegcatBuild, TheBuildTreeHoldsTheBundledCatalogue) {
     SCOPED_TRACE(c.dataFile);
     ASSERT_EQ(readFile(bundledDataFile(c.dataFile)).size(), c.size);
     const RegcatResult dumped = runInProcess({"dump", bundledDataFile(c.dataFile)});
-    EXPECT_EQ(dumped.out, readFile(sourceFile(c.source)));
+    EXPECT_EQ(dumped.out, pageFieldsOf(c.source));
+    EXPECT_EQ(readFile(bundledCatalogueFolder + "/" + c.source), readFile(sourceFile(c.source)));
   }
 }
 
@@ -83,7 +88,7 @@ TEST(RegcatBuild, TheProgramReadsWhatTheBuildWrote) {
   EXPECT_EQ(std::string(r.deviceName.begin(), r.deviceName.end()), "7905   ");
   EXPECT_EQ(r.outputVoltage, -5);
   EXPECT_EQ(r.maxCurrent, 1.5f);
-  EXPECT_EQ(r.maxInputVoltage, -35);
+  EXPECT_EQ(r.maxInputVoltage, -25);
   EXPECT_EQ(r.minInputVoltage, -7);
 }
 
@@ -107,6 +112,11 @@ struct DataFault {
 };
 
 std::string fixedRecords(std::string_view lines) { return std::string(fixedHeader) + std::string(lines); }
+
+const std::string fullFixedHeader =
+    "name,output_voltage,max_current,max_input_voltage,min_input_voltage,page,maker,datasheet,source_table,package,"
+    "abs_max_input_voltage,dropout_voltage,quiescent_current_ma,theta_ja,theta_jc,max_junction_temp,current_limit,"
+    "current_limit_differential,foldback_current,foldback_differential";
 
 TEST(RegcatBuild, EachFaultStopsTheBuildNamingFileLineAndField) {
   const DataFault faults[] = {
@@ -160,11 +170,19 @@ TEST(RegcatBuild, EachFaultStopsTheBuildNamingFileLineAndField) {
       {"unclosed quote", fixedRecords("\"7805,5,1.5,35,7\n"), "in.csv:2: a quoted field has no closing quote"},
       {"stray quote", fixedRecords("78\"05,5,1.5,35,7\n"), "in.csv:2: a quote inside an unquoted field"},
       {"no records", std::string(fixedHeader), "in.csv:1: no records after the header"},
-      {"empty file", "",
-       "in.csv:1: the header must read \"" + std::string(fixedHeader.substr(0, fixedHeader.size() - 1)) + "\""},
+      {"empty file", "", "in.csv:1: no header; the first line names the columns: " + fullFixedHeader},
       {"other kind's header", std::string(adjustableHeader) + "LM317,37,1.25,1.5,40\n",
-       "in.csv:1: the header must read \"" + std::string(fixedHeader.substr(0, fixedHeader.size() - 1)) +
-           "\"; this is the header of the adjustable catalogue"},
+       "in.csv:1: this is the header of the adjustable catalogue; the fixed one reads: " + fullFixedHeader},
+      {"unknown column", "name,output_voltage,max_current,max_input_voltage,min_input_voltage,volts\n",
+       "in.csv:1: field volts: unknown column"},
+      {"column missing from the catalogue form", "name,output_voltage,max_current,max_input_voltage,page\n",
+       "in.csv:1: field min_input_voltage: missing column"},
+      {"column named twice", "name,output_voltage,max_current,max_input_voltage,min_input_voltage,name\n",
+       "in.csv:1: field name: the column is named twice"},
+      {"line beyond the bound", fixedRecords("7805,5,1.5,35,7\n" + std::string(5000, 'x') + "\n"),
+       "in.csv:3: the line is longer than 4096 bytes (5000)"},
+      {"long field cut in the message", fixedRecords(std::string(100, '7') + ",5,1.5,35,7\n"),
+       "in.csv:2: field name: \"" + std::string(40, '7') + "...\" (100 bytes) has 100 characters; at most 7 fit"},
   };
   for (const DataFault& fault : faults) {
     SCOPED_TRACE(fault.what);
@@ -220,7 +238,7 @@ TEST(RegcatBuild, ASuccessfulBuildReplacesTheOldFileWhole) {
 TEST(RegcatBuild, MoreRecordsThanPagesAreBuiltWithANote) {
   ScratchFolder folder;
   std::string lines;
-  for (int i = 0; i < 6; ++i) lines += "LM317,37,1.25,1.5,40\n";
+  for (int i = 0; i < 6; ++i) lines += "LM317-" + std::to_string(i) + ",37,1.25,1.5,40\n";
   writeFile(folder / "adjustable.csv", std::string(adjustableHeader) + lines);
   const RegcatResult result = runInProcess({"build", "adjustable", folder / "adjustable.csv", folder / "V.DAT"});
   EXPECT_EQ(result.status, 0);

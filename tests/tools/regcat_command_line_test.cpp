@@ -30,8 +30,23 @@ TEST(RegcatCommandLine, BadUsageEndsWithStatus2) {
       {{"find", "--amps", "1", "--input", "12"}, "find needs --volts"},
       {{"find", "--volts", "5", "--input", "12"}, "find needs --amps"},
       {{"find", "--volts", "5", "--amps", "1"}, "find needs --input"},
-      {{"find", "--volts", "five", "--amps", "1", "--input", "12"}, "--volts: \"five\" is not a number"},
-      {{"find", "--volts", "5", "--amps", "nan", "--input", "12"}, "--amps: \"nan\" is not a number"},
+      {{"find", "--volts", "five", "--amps", "1", "--input", "12"}, "--volts: \"five\" is not a number of volts (V)"},
+      {{"find", "--volts", "5", "--amps", "nan", "--input", "12"}, "--amps: \"nan\" is not a number of amperes (A)"},
+      {{"find", "--volts", "5A", "--amps", "1", "--input", "12"}, "--volts: \"5A\" is not a number of volts (V)"},
+      {{"find", "--volts", "5", "--amps", "1", "--input", "12-"}, "--input: \"\" is not a number of volts (V)"},
+      {{"find", "--volts", "5", "--amps", "1", "--input", "12--15"}, "--input: the ends of \"12--15\" differ in sign"},
+      {{"find", "--volts", "5", "--amps", "1", "--input", "12", "--ambient", "40F"},
+       "--ambient: \"40F\" is not a number of degrees Celsius (C)"},
+      {{"find", "--volts", "5", "--amps", "1", "--input", "12", "--csv", "--json"},
+       "find: --csv and --json exclude each other"},
+      {{"find", "--volts", "5", "--amps", "1", "--input", "12", "--csv=yes"}, "find: --csv takes no value"},
+      {{"find", "--volts", std::string(200, '5') + "x", "--amps", "1", "--input", "12"},
+       "--volts: \"" + std::string(40, '5') + "...\" (201 bytes) is not a number of volts (V)"},
+      {{"divider"}, "divider needs --volts"},
+      {{"divider", "--volts", "3.3", "--series", "E6"}, "divider: unknown series E6 (E12, E24 or E96)"},
+      {{"divider", "--volts", "3.3", "--tolerance", "ten"},
+       "--tolerance: \"ten\" is not a percentage from 0 to 50, e.g. 1%"},
+      {{"divider", "--volts", "-5", "--part", "LM317"}, "divider: LM317 is a positive regulator; give --volts positive"},
       {{"find", "--volts", "5", "--amps", "-1", "--input", "12"}, "--amps: the current cannot be negative"},
       {{"find", "--volts", "5", "--volts", "6"}, "find: --volts given twice"},
       {{"find", "--volts", "5", "--amps", "1", "--input", "12", "--kind", "both"},
@@ -47,6 +62,14 @@ TEST(RegcatCommandLine, BadUsageEndsWithStatus2) {
   }
 }
 
+TEST(RegcatCommandLine, VersionGoesToStandardOutput) {
+  const RegcatResult result = runExecutable({"--version"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.out.starts_with("regcat (trelkova) ")) << result.out;
+  EXPECT_EQ(result.out.back(), '\n');
+  EXPECT_EQ(result.err, "");
+}
+
 TEST(RegcatCommandLine, BadDataEndsWithStatus1AndTheRecordsGoToStandardOutput) {
   ScratchFolder folder;
   writeFile(folder / "fixed.csv",
@@ -58,7 +81,7 @@ TEST(RegcatCommandLine, BadDataEndsWithStatus1AndTheRecordsGoToStandardOutput) {
 
   const RegcatResult dumped = runExecutable({"dump", bundledDataFile("VARICREG.DAT")});
   EXPECT_EQ(dumped.status, 0);
-  EXPECT_EQ(dumped.out, readFile(sourceFile("adjustable.csv")));
+  EXPECT_EQ(dumped.out, pageFieldsOf("adjustable.csv"));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ TEST(RegcatDump, AFileEndingInsideARecordShowsItsMissingBytesAsZeros) {
   const RegcatResult result = runInProcess({"dump", folder / "FXDICREG.DAT"});
   EXPECT_EQ(result.status, 0);
   // 0x0000 in the high half of the single leaves 0, and the missing input voltages are 0.
-  EXPECT_EQ(result.out, std::string(fixedHeader) + "7805,5,1.5,35,7\n7806,6,1.5,35,8\n7808,8,0,0,0\n");
+  EXPECT_EQ(result.out, std::string(fixedHeader) + "7805,5,1.5,25,7\n7806,6,1.5,25,8\n7808,8,0,0,0\n");
   EXPECT_EQ(result.err, "regcat: note: " + (folder / "FXDICREG.DAT") +
                             " ends inside record 3 (51 bytes): the last 6 of its 17 bytes are missing, shown as zeros\n"
                             "regcat: note: " +
@@ -31,7 +31,7 @@ TEST(RegcatDump, AFileWithoutTheLastUnreadTailIsComplete) {
   writeFile(folder / "FXDICREG.DAT", bundledFixedPrefix(497));
   const RegcatResult result = runInProcess({"dump", folder / "FXDICREG.DAT"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, readFile(sourceFile("fixed.csv")));
+  EXPECT_EQ(result.out, pageFieldsOf("fixed.csv"));
   EXPECT_EQ(result.err, "");
 }
 
@@ -74,7 +74,7 @@ TEST(RegcatDump, NamesWithCommasQuotesAndGraphicsRoundTrip) {
                           "\"7\"\"8\",5,1.5,35,7\n"
                           " 78\xE2\x95\x90,5,1.5,35,7\n"  // a leading blank and the double line of code 205
                           "\xE2\x98\xBA"
-                          "\xC3\xA9,-32768,3.4028235e+38,32767,-1\n";
+                          "\xC3\xA9,-1,3.4028235e+38,-32768,-2\n";
   writeFile(folder / "fixed.csv", csv);
   ASSERT_EQ(runInProcess({"build", "fixed", folder / "fixed.csv", folder / "fxdicreg.dat"}).status, 0);
   const RegcatResult result = runInProcess({"dump", folder / "fxdicreg.dat"});  // the kind from the name, any case

@@ -109,4 +109,33 @@ inline std::string bundledDataFile(std::string_view name) {
   return std::string(TRELKOVA_BUILD_DIR "/share/trelkova/drive_c/TRELKOVA/") + std::string(name);
 }
 
+// The folder of the catalogue sources as the build installs them beside the data files.
+inline const std::string bundledCatalogueFolder = TRELKOVA_BUILD_DIR "/share/trelkova/catalogue";
+
+// What dump shows of a bundled catalogue source: its page rows in page order,
+// their first five fields (the data file's), under the five column names.
+// The bundled names hold no comma, so a plain split serves.
+inline std::string pageFieldsOf(std::string_view csvName) {
+  std::istringstream csv(readFile(sourceFile(csvName)));
+  std::string header, line;
+  std::getline(csv, header);
+  std::vector<std::string> columns;
+  std::stringstream headerFields(header);
+  for (std::string name; std::getline(headerFields, name, ',');) columns.push_back(name);
+  const auto pageColumn = std::find(columns.begin(), columns.end(), "page") - columns.begin();
+  std::vector<std::pair<int, std::string>> pages;
+  while (std::getline(csv, line)) {
+    std::vector<std::string> fields;
+    std::stringstream row(line);
+    for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+    if (static_cast<std::size_t>(pageColumn) >= fields.size() || fields[pageColumn].empty()) continue;
+    pages.emplace_back(std::stoi(fields[pageColumn]),
+                       fields[0] + "," + fields[1] + "," + fields[2] + "," + fields[3] + "," + fields[4] + "\n");
+  }
+  std::sort(pages.begin(), pages.end());
+  std::string expected = columns[0] + "," + columns[1] + "," + columns[2] + "," + columns[3] + "," + columns[4] + "\n";
+  for (const auto& [page, text] : pages) expected += text;
+  return expected;
+}
+
 }  // namespace trelkova::testing

@@ -18,12 +18,14 @@ void buildCatalogue(const std::vector<std::string>& words, std::ostream& err) {
   const std::string& csvPath = arguments.positionals[1];
   const std::string& datPath = arguments.positionals[2];
 
-  const std::vector<RecordSlot> slots = parseCatalogueCsv(readWholeFile(csvPath), *kind, csvPath);
+  const std::vector<CatalogueEntry> entries = parseCatalogue(readWholeFile(csvPath, maxCatalogueBytes), *kind, csvPath);
+  const std::vector<RecordSlot> slots = pageSlots(entries, *kind, csvPath);
   replaceFileContents(datPath, joinSlots(slots));
 
   const CatalogueLayout& layout = catalogueLayout(*kind);
   const auto count = static_cast<int>(slots.size());
-  if (count < layout.pages) {
+  if (count == 0) err << "regcat: note: no row has a page; the program shows every page as zeros\n";
+  if (count > 0 && count < layout.pages) {
     err << "regcat: note: " << count << (count == 1 ? " record" : " records") << "; the program shows " << layout.pages
         << " pages of the " << layout.kindName << " catalogue, pages " << count + 1 << " to " << layout.pages
         << " as zeros\n";

@@ -1,20 +1,31 @@
 #include "regcat/catalogue_csv.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
 
+#include "regcat/catalogue_checks.hpp"
+#include "regcat/catalogue_columns.hpp"
 #include "regcat/catalogue_fields.hpp"
+#include "regcat/tool_failure.hpp"
 
 namespace trelkova {
 
 namespace {
 
-std::vector<std::string_view> splitLines(std::string_view csv) {
+std::vector<std::string_view> splitLines(std::string_view csv, std::string_view sourceName) {
   constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
   if (csv.starts_with(byteOrderMark)) csv.remove_prefix(byteOrderMark.size());
   std::vector<std::string_view> lines;
   while (!csv.empty()) {
     const std::size_t end = csv.find('\n');
     std::string_view line = csv.substr(0, end);
+    if (line.size() > maxCatalogueLineBytes) {
+      failAtPlace({sourceName, static_cast<int>(lines.size() + 1)}, "",
+                  "the line is longer than " + std::to_string(maxCatalogueLineBytes) + " bytes" +
+                      (end == std::string_view::npos ? "" : " (" + std::to_string(line.size()) + ")"));
+    }
     if (line.ends_with('\r')) line.remove_suffix(1);
     lines.push_back(line);
     if (end == std::string_view::npos) break;
@@ -56,34 +67,158 @@ std::vector<std::string> splitFields(std::string_view line, const CsvPlace& plac
   }
 }
 
+// The columns a header names, in its order, each found in the kind's table.
+struct HeaderForm {
+  std::vector<const CatalogueColumn*> columns;
+  bool pageForm = false;  // only the data file's fields: every row is a page
+};
+
+bool isPageField(const CatalogueColumn& column) {
+  return column.role == ColumnRole::name || column.role == ColumnRole::pageValue;
+}
+
+HeaderForm readHeader(const std::vector<std::string_view>& lines, CatalogueKind kind, std::string_view sourceName) {
+  const CsvPlace place{sourceName, 1};
+  const CatalogueKind other = kind == CatalogueKind::fixed ? CatalogueKind::adjustable : CatalogueKind::fixed;
+  if (lines.empty() || lines[0].empty()) {
+    failAtPlace(place, "", "no header; the first line names the columns: " + fullCsvHeader(kind));
+  }
+  if (lines[0] == csvHeader(other) || lines[0] == fullCsvHeader(other)) {
+    failAtPlace(place, "",
+                "this is the header of the " + std::string(catalogueLayout(other).kindName) + " catalogue; the " +
+                    std::string(catalogueLayout(kind).kindName) + " one reads: " + fullCsvHeader(kind));
+  }
+  const std::span<const CatalogueColumn> known = catalogueColumns(kind);
+  HeaderForm form;
+  for (const std::string& name : splitFields(lines[0], place)) {
+    const auto found = std::find_if(known.begin(), known.end(), [&](const CatalogueColumn& c) { return c.name == name; });
+    if (found == known.end()) failAtPlace(place, cutForMessage(name), "unknown column");
+    if (std::find(form.columns.begin(), form.columns.end(), &*found) != form.columns.end()) {
+      failAtPlace(place, name, "the column is named twice");
+    }
+    form.columns.push_back(&*found);
+  }
+  form.pageForm = std::all_of(form.columns.begin(), form.columns.end(), [](const CatalogueColumn* c) { return isPageField(*c); });
+  for (const CatalogueColumn& column : known) {
+    if (form.pageForm && !isPageField(column)) continue;
+    if (std::find(form.columns.begin(), form.columns.end(), &column) == form.columns.end()) {
+      failAtPlace(place, column.name, "missing column");
+    }
+  }
+  return form;
+}
+
+std::optional<double> parseFigure(std::string_view text, std::string_view column, const CsvPlace& place) {
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+    failAtPlace(place, column, quotedForMessage(text) + " is not a number");
+  }
+  return value;
+}
+
+std::optional<int> parsePageNumber(std::string_view text, const CsvPlace& place) {
+  if (text.empty()) return std::nullopt;
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size() || value < 1) {
+    failAtPlace(place, "page", quotedForMessage(text) + " is not a page number (1 or more, or empty)");
+  }
+  return value;
+}
+
+// A name of a row that is not a page: any UTF-8 text, without the fill the data file adds.
+void checkSearchOnlyName(std::string_view text, const CsvPlace& place) {
+  if (text.empty()) failAtPlace(place, "name", "is empty");
+  if (text.back() == ' ' || text.front() == ' ') failAtPlace(place, "name", quotedForMessage(text) + " begins or ends in a blank");
+}
+
+CatalogueEntry parseRow(const std::vector<std::string>& fields, const HeaderForm& form, CatalogueKind kind,
+                        const CsvPlace& place, int pageInOrder) {
+  const CatalogueLayout& layout = catalogueLayout(kind);
+  CatalogueEntry entry;
+  entry.kind = kind;
+  entry.line = place.line;
+  if (form.pageForm) {
+    entry.page = pageInOrder;
+  } else {
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      if (form.columns[f]->role == ColumnRole::pageNumber) entry.page = parsePageNumber(fields[f], place);
+    }
+  }
+  if (entry.page) entry.slot.assign(layout.slotLength, 0);
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    const CatalogueColumn& column = *form.columns[f];
+    const std::string& text = fields[f];
+    switch (column.role) {
+      case ColumnRole::name:
+        if (entry.page) {
+          encodeField(entry.slot, layout.fields[column.pageField], text, place);
+        } else {
+          checkSearchOnlyName(text, place);
+        }
+        entry.name = text;
+        break;
+      case ColumnRole::pageValue:
+        if (entry.page) {
+          const FieldLayout& field = layout.fields[column.pageField];
+          encodeField(entry.slot, field, text, place);
+          entry.*column.value = field.type == FieldType::int16 ? int16At(entry.slot, field.offset)
+                                                                : singleAt(entry.slot, field.offset);
+        } else {
+          const std::optional<double> value = parseFigure(text, column.name, place);
+          if (!value) failAtPlace(place, column.name, "is empty; a number is needed");
+          entry.*column.value = *value;
+        }
+        break;
+      case ColumnRole::pageNumber:
+        break;
+      case ColumnRole::text:
+        entry.*column.text = text;
+        break;
+      case ColumnRole::figure:
+        entry.*column.figure = parseFigure(text, column.name, place);
+        break;
+    }
+  }
+  return entry;
+}
+
 }  // namespace
 
-std::vector<RecordSlot> parseCatalogueCsv(std::string_view csv, CatalogueKind kind, std::string_view sourceName) {
-  const CatalogueLayout& layout = catalogueLayout(kind);
-  const std::string_view header = csvHeader(kind);
-  const std::vector<std::string_view> lines = splitLines(csv);
-  if (lines.empty() || lines[0] != header) {
-    const CatalogueKind other = kind == CatalogueKind::fixed ? CatalogueKind::adjustable : CatalogueKind::fixed;
-    std::string problem = "the header must read \"" + std::string(header) + "\"";
-    if (!lines.empty() && lines[0] == csvHeader(other)) {
-      problem += "; this is the header of the " + std::string(catalogueLayout(other).kindName) + " catalogue";
-    }
-    failAtPlace({sourceName, 1}, "", problem);
+std::vector<CatalogueEntry> parseCatalogue(std::string_view csv, CatalogueKind kind, std::string_view sourceName) {
+  if (csv.size() > maxCatalogueBytes) {
+    failData(std::string(sourceName) + ": more than " + std::to_string(maxCatalogueBytes >> 20) +
+             " MiB; this is not a catalogue");
   }
-  std::vector<RecordSlot> slots;
+  const std::vector<std::string_view> lines = splitLines(csv, sourceName);
+  const HeaderForm form = readHeader(lines, kind, sourceName);
+  std::vector<CatalogueEntry> entries;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const CsvPlace place{sourceName, static_cast<int>(i + 1)};
     if (lines[i].empty()) failAtPlace(place, "", "empty line");
     const std::vector<std::string> fields = splitFields(lines[i], place);
-    if (fields.size() < layout.fields.size()) failAtPlace(place, layout.fields[fields.size()].column, "missing");
-    if (fields.size() > layout.fields.size()) {
-      failAtPlace(place, "", "extra field after " + std::string(layout.fields.back().column));
+    if (fields.size() < form.columns.size()) failAtPlace(place, form.columns[fields.size()]->name, "missing");
+    if (fields.size() > form.columns.size()) {
+      failAtPlace(place, "", "extra field after " + std::string(form.columns.back()->name));
     }
-    RecordSlot slot(layout.slotLength, 0);
-    for (std::size_t f = 0; f < fields.size(); ++f) encodeField(slot, layout.fields[f], fields[f], place);
-    slots.push_back(std::move(slot));
+    entries.push_back(parseRow(fields, form, kind, place, static_cast<int>(i)));
   }
-  if (slots.empty()) failAtPlace({sourceName, 1}, "", "no records after the header");
+  if (entries.empty()) failAtPlace({sourceName, 1}, "", "no records after the header");
+  return entries;
+}
+
+std::vector<RecordSlot> pageSlots(const std::vector<CatalogueEntry>& entries, CatalogueKind kind,
+                                  std::string_view sourceName) {
+  checkCatalogue(entries, kind, sourceName);
+  std::vector<const CatalogueEntry*> pages;
+  for (const CatalogueEntry& entry : entries) {
+    if (entry.page) pages.push_back(&entry);
+  }
+  std::sort(pages.begin(), pages.end(), [](const CatalogueEntry* a, const CatalogueEntry* b) { return *a->page < *b->page; });
+  std::vector<RecordSlot> slots;
+  for (const CatalogueEntry* entry : pages) slots.push_back(entry->slot);
   return slots;
 }
 
@@ -98,6 +233,30 @@ std::string formatCatalogueCsv(const std::vector<RecordSlot>& slots, CatalogueKi
     csv += '\n';
   }
   return csv;
+}
+
+std::vector<CatalogueEntry> entriesFromSlots(const std::vector<RecordSlot>& slots, CatalogueKind kind) {
+  const CatalogueLayout& layout = catalogueLayout(kind);
+  const std::span<const CatalogueColumn> columns = catalogueColumns(kind);
+  std::vector<CatalogueEntry> entries;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    CatalogueEntry entry;
+    entry.kind = kind;
+    entry.page = static_cast<int>(i + 1);
+    entry.slot = slots[i];
+    for (const CatalogueColumn& column : columns) {
+      if (column.role == ColumnRole::name) {
+        const FieldLayout& field = layout.fields[column.pageField];
+        entry.name = nameAsUtf8(std::span(entry.slot).subspan(field.offset, field.width));
+      } else if (column.role == ColumnRole::pageValue) {
+        const FieldLayout& field = layout.fields[column.pageField];
+        entry.*column.value = field.type == FieldType::int16 ? int16At(entry.slot, field.offset)
+                                                              : singleAt(entry.slot, field.offset);
+      }
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
 }
 
 }  // namespace trelkova

@@ -1,20 +1,40 @@
 #pragma once
 // The CSV source of a catalogue: a header line naming the columns, then one
-// line per record, fields separated by commas (a field may be double-quoted,
+// line per part, fields separated by commas (a field may be double-quoted,
 // with "" for a quote inside). Lines end in LF or CR LF.
+//
+// Two forms are read. The catalogue form has every column of the kind
+// (catalogue_columns.hpp), in any order; rows with a page number are the
+// program's pages. The page form has only the data file's fields (what
+// `dump` writes); every row is a page, in order.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "regcat/catalogue_entry.hpp"
 #include "regcat/catalogue_layout.hpp"
 
 namespace trelkova {
 
-// The records of a CSV source, in order. Stops at the first fault with the
-// source name, the line and the field: "fixed.csv:7: field max_current: ...".
-std::vector<RecordSlot> parseCatalogueCsv(std::string_view csv, CatalogueKind kind, std::string_view sourceName);
+// Bounds on what is read, so that a runaway input fails clearly.
+inline constexpr std::size_t maxCatalogueBytes = 4 << 20;
+inline constexpr std::size_t maxCatalogueLineBytes = 4096;
 
-// The canonical CSV of records: what parseCatalogueCsv reads back as the same bytes.
+// The parts of a CSV source, in order, their fields checked one by one and the
+// page rows' fields encoded as the data file stores them. Stops at the first
+// fault with the source name, the line and the field:
+// "fixed.csv:7: field max_current: ...".
+std::vector<CatalogueEntry> parseCatalogue(std::string_view csv, CatalogueKind kind, std::string_view sourceName);
+
+// The page rows' slots in page order, after the plausibility checks of the
+// whole catalogue (catalogue_checks.hpp).
+std::vector<RecordSlot> pageSlots(const std::vector<CatalogueEntry>& entries, CatalogueKind kind,
+                                  std::string_view sourceName);
+
+// The page-form CSV of data file records: what parseCatalogue reads back as the same bytes.
 std::string formatCatalogueCsv(const std::vector<RecordSlot>& slots, CatalogueKind kind);
+
+// A data file's records as parts with their page fields only (no datasheet figures).
+std::vector<CatalogueEntry> entriesFromSlots(const std::vector<RecordSlot>& slots, CatalogueKind kind);
 
 }  // namespace trelkova

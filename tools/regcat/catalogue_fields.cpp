@@ -15,7 +15,7 @@ namespace trelkova {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) { return quotedForMessage(text); }
 
 // The next code point of a UTF-8 text, or nothing when the bytes are not
 // well-formed UTF-8 (overlong forms and surrogates included).
@@ -122,7 +122,7 @@ std::string formatName(const RecordSlot& slot, const FieldLayout& field) {
   if (text.find_first_of(",\"") == std::string::npos) return text;
   std::string escaped;
   for (char c : text) escaped += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted(escaped);
+  return "\"" + escaped + "\"";
 }
 
 std::string formatSingle(float value) {

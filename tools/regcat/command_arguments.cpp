@@ -14,8 +14,13 @@ std::optional<std::string> CommandArguments::option(std::string_view name) const
   return found->second;
 }
 
+bool CommandArguments::flag(std::string_view name) const {
+  return std::find(flags.begin(), flags.end(), name) != flags.end();
+}
+
 CommandArguments parseArguments(std::string_view command, const std::vector<std::string>& words,
-                                const std::vector<std::string_view>& knownOptions) {
+                                const std::vector<std::string_view>& knownOptions,
+                                const std::vector<std::string_view>& knownFlags) {
   CommandArguments parsed;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -30,8 +35,14 @@ CommandArguments parseArguments(std::string_view command, const std::vector<std:
     }
     const std::size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
+    if (std::find(knownFlags.begin(), knownFlags.end(), name) != knownFlags.end()) {
+      if (equals != std::string::npos) failUsage(std::string(command) + ": " + name + " takes no value");
+      if (parsed.flag(name)) failUsage(std::string(command) + ": " + name + " given twice");
+      parsed.flags.push_back(name);
+      continue;
+    }
     if (std::find(knownOptions.begin(), knownOptions.end(), name) == knownOptions.end()) {
-      failUsage(std::string(command) + ": unknown option " + name);
+      failUsage(std::string(command) + ": unknown option " + cutForMessage(name));
     }
     std::string value;
     if (equals != std::string::npos) {
@@ -52,7 +63,7 @@ double parseNumberArgument(std::string_view option, std::string_view text) {
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
-    failUsage(std::string(option) + ": \"" + std::string(typed) + "\" is not a number");
+    failUsage(std::string(option) + ": " + quotedForMessage(typed) + " is not a number");
   }
   return value;
 }

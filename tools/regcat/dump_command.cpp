@@ -62,7 +62,7 @@ void dumpCatalogue(const std::vector<std::string>& words, std::ostream& out, std
   if (arguments.positionals.size() != 1) failUsage("dump needs one data file");
   const std::string& path = arguments.positionals[0];
   const CatalogueKind kind = kindToDump(arguments, path);
-  const CatalogueContent content = splitIntoSlots(readWholeFile(path), kind);
+  const CatalogueContent content = splitIntoSlots(readWholeFile(path, maxCatalogueBytes), kind);
   out << formatCatalogueCsv(content.slots, kind);
   noteWhatTheCsvHides(content, catalogueLayout(kind), path, err);
 }

@@ -1,115 +1,96 @@
-// regcat find --volts V --amps A --input VIN [--kind fixed|adjustable|all] [--data DIR]
-#include <algorithm>
-#include <charconv>
+// regcat find --volts V --amps A --input VIN|LO-HI [--ambient T] [--kind fixed|adjustable|all]
+//             [--data DIR] [--csv|--json]
+#include <cmath>
 #include <ostream>
-#include <span>
 
-#include "app/regulator_records.hpp"
-#include "platform/posix_host_files.hpp"
-#include "regcat/catalogue_fields.hpp"
-#include "regcat/catalogue_file.hpp"
+#include "regcat/catalogue_source.hpp"
 #include "regcat/command_arguments.hpp"
+#include "regcat/find_report.hpp"
+#include "regcat/number_text.hpp"
+#include "regcat/quantity_arguments.hpp"
 #include "regcat/regcat_commands.hpp"
-#include "regcat/regulator_search.hpp"
-#include "regcat/replace_file.hpp"
+#include "regcat/regulator_assessment.hpp"
 #include "regcat/tool_failure.hpp"
 
 namespace trelkova {
 
 namespace {
 
-std::string shortest(float value) {
-  char digits[32];
-  return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
-std::string shortest(double value) {
-  char digits[32];
-  return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
-std::string describe(const FixedRegulatorRecord& r) {
-  return nameAsUtf8(r.deviceName) + ", " + std::to_string(r.outputVoltage) + " V, " + shortest(r.maxCurrent) +
-         " A, input " + std::to_string(r.minInputVoltage) + " to " + std::to_string(r.maxInputVoltage) + " V";
-}
-
-std::string describe(const VariableRegulatorRecord& r) {
-  return nameAsUtf8(r.deviceName) + ", " + shortest(r.minOutputVoltage) + " to " + shortest(r.maxOutputVoltage) +
-         " V, " + shortest(r.maxCurrent) + " A, input up to " + std::to_string(r.maxInputVoltage) + " V";
-}
-
-RegulatorNeed needFrom(const CommandArguments& arguments) {
-  RegulatorNeed need{};
-  const std::pair<std::string_view, double*> wanted[] = {
-      {"--volts", &need.volts}, {"--amps", &need.amps}, {"--input", &need.inputVolts}};
-  for (const auto& [option, value] : wanted) {
+RegulatorJob jobFrom(const CommandArguments& arguments) {
+  RegulatorJob job;
+  const auto required = [&](std::string_view option) {
     const std::optional<std::string> typed = arguments.option(option);
     if (!typed) failUsage("find needs " + std::string(option));
-    *value = parseNumberArgument(option, *typed);
+    return *typed;
+  };
+  job.volts = parseQuantity("--volts", required("--volts"), Unit::volts);
+  job.amps = parseQuantity("--amps", required("--amps"), Unit::amperes);
+  std::tie(job.inputLow, job.inputHigh) = parseQuantityRange("--input", required("--input"), Unit::volts);
+  if (const std::optional<std::string> ambient = arguments.option("--ambient")) {
+    job.ambient = parseQuantity("--ambient", *ambient, Unit::celsius);
+    if (job.ambient < -55 || job.ambient > 150) failUsage("--ambient: " + shortestText(job.ambient) + " °C is outside -55 to 150 °C");
   }
-  if (need.amps < 0) failUsage("--amps: the current cannot be negative");
-  return need;
+  if (job.amps < 0) failUsage("--amps: the current cannot be negative");
+  if (job.volts == 0) failUsage("--volts: the output cannot be 0 V");
+  if (job.inputHigh == 0) failUsage("--input: the input cannot be 0 V");
+  return job;
 }
 
 std::vector<CatalogueKind> kindsToSearch(const CommandArguments& arguments) {
   const std::string typed = arguments.option("--kind").value_or("all");
   if (typed == "all") return {CatalogueKind::fixed, CatalogueKind::adjustable};
   const std::optional<CatalogueKind> kind = kindFromName(typed);
-  if (!kind) failUsage("find: unknown kind " + typed + " (fixed, adjustable or all)");
+  if (!kind) failUsage("find: unknown kind " + cutForMessage(typed) + " (fixed, adjustable or all)");
   return {*kind};
 }
 
-std::string dataFolder(const CommandArguments& arguments) {
-  if (const std::optional<std::string> folder = arguments.option("--data")) return *folder;
-  const std::string root = programDataRoot();
-  if (root.empty()) failData("cannot tell where the program's data folder is; give --data DIR");
-  return root + "/drive_c/TRELKOVA";
-}
-
-// The pages of one catalogue whose device meets the need, as the lines to print.
-std::vector<std::string> searchCatalogue(CatalogueKind kind, const std::string& folder, const RegulatorNeed& need) {
-  const CatalogueLayout& layout = catalogueLayout(kind);
-  const CatalogueContent content = splitIntoSlots(readWholeFile(folder + "/" + std::string(layout.fileName)), kind);
-  // Only the records the program has pages for; one beyond a short file's end is all zeros.
-  const int pages = std::min(layout.pages, static_cast<int>(content.slots.size()));
-  std::vector<std::string> lines;
-  for (int page = 1; page <= pages; ++page) {
-    const auto record = std::span(content.slots[page - 1]);
-    std::string description;
-    if (kind == CatalogueKind::fixed) {
-      const FixedRegulatorRecord device = decodeFixedRecord(record.first<FixedRegulatorRecord::size>());
-      if (meetsNeed(device, need)) description = describe(device);
-    } else {
-      const VariableRegulatorRecord device = decodeVariableRecord(record.first<VariableRegulatorRecord::size>());
-      if (meetsNeed(device, need)) description = describe(device);
-    }
-    if (!description.empty()) {
-      lines.push_back(std::string(layout.kindName) + " page " + std::to_string(page) + ": " + description);
-    }
-  }
-  return lines;
+ReportFormat formatFrom(const CommandArguments& arguments) {
+  if (arguments.flag("--csv") && arguments.flag("--json")) failUsage("find: --csv and --json exclude each other");
+  if (arguments.flag("--csv")) return ReportFormat::csv;
+  if (arguments.flag("--json")) return ReportFormat::json;
+  return ReportFormat::table;
 }
 
 }  // namespace
 
-void findRegulators(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
-  const CommandArguments arguments =
-      parseArguments("find", words, {"--volts", "--amps", "--input", "--kind", "--data"});
-  if (!arguments.positionals.empty()) failUsage("find: unexpected " + arguments.positionals.front());
-  const RegulatorNeed need = needFrom(arguments);
+int findRegulators(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+  const CommandArguments arguments = parseArguments(
+      "find", words, {"--volts", "--amps", "--input", "--ambient", "--kind", "--data"}, {"--csv", "--json"});
+  if (!arguments.positionals.empty()) failUsage("find: unexpected " + cutForMessage(arguments.positionals.front()));
+  const RegulatorJob job = jobFrom(arguments);
   const std::vector<CatalogueKind> kinds = kindsToSearch(arguments);
-  const std::string folder = dataFolder(arguments);
-  int found = 0;
-  for (const CatalogueKind kind : kinds) {
-    for (const std::string& line : searchCatalogue(kind, folder, need)) {
-      out << line << '\n';
-      ++found;
+  const ReportFormat format = formatFrom(arguments);
+  const std::string folder = catalogueFolder(arguments.option("--data"));
+
+  if ((job.volts < 0) != (job.inputLow < 0)) {
+    err << "regcat: no device gives " << describeJob(job) << ": "
+        << (job.volts < 0 ? "a negative output needs a negative supply; give the input negative, e.g. --input " +
+                                shortestText(-std::fabs(job.inputLow))
+                          : "a positive output needs a positive supply; give the input positive, e.g. --input " +
+                                shortestText(std::fabs(job.inputLow)))
+        << '\n';
+    return exitBadData;
+  }
+
+  std::vector<LoadedCatalogue> catalogues;
+  for (const CatalogueKind kind : kinds) catalogues.push_back(loadCatalogue(kind, folder));
+  FindResult result;
+  result.job = job;
+  for (const LoadedCatalogue& catalogue : catalogues) {
+    if (catalogue.pagesOnly) {
+      result.notes.push_back(catalogue.source +
+                             " holds no datasheet figures: dropout, thermal and current-limit checks are skipped");
+    }
+    for (const CatalogueEntry& part : catalogue.entries) {
+      if (offersOutput(part, job.volts)) result.assessments.push_back(assess(part, job));
     }
   }
-  if (found == 0) {
-    err << "regcat: no device gives " << shortest(need.volts) << " V at " << shortest(need.amps) << " A from "
-        << shortest(need.inputVolts) << " V\n";
-  }
+  rank(result.assessments);
+  result.advice = switchingAdvice(job);
+  out << formatFindReport(result, format);
+  const bool found = !result.assessments.empty() && result.assessments.front().fits;
+  if (!found) err << "regcat: no device gives " << describeJob(job) << '\n';
+  return found ? exitSuccess : exitBadData;
 }
 
 }  // namespace trelkova

@@ -6,33 +6,52 @@
 
 namespace trelkova {
 
+#ifndef TRELKOVA_VERSION
+#define TRELKOVA_VERSION "unknown"
+#endif
+const std::string_view regcatVersion = TRELKOVA_VERSION;
+
 const std::string_view regcatUsage = R"(Usage: regcat build fixed|adjustable IN.csv OUT.DAT
        regcat dump [--kind fixed|adjustable] FILE.DAT
-       regcat find --volts V --amps A --input VIN [--kind fixed|adjustable|all] [--data DIR]
-       regcat --help
+       regcat find --volts V --amps A --input VIN|LOW-HIGH [--ambient T]
+                   [--kind fixed|adjustable|all] [--data DIR] [--csv|--json]
+       regcat divider --volts V [--part NAME] [--series E12|E24|E96]
+                   [--tolerance P%] [--min-load I] [--data DIR]
+       regcat --help | --version
 
-The regulator catalogue: FXDICREG.DAT holds the fixed-output regulators,
-VARICREG.DAT the adjustable ones, both built from CSV sources.
+The regulator catalogue: fixed.csv and adjustable.csv list every part with
+its datasheet figures; the rows with a page number are the program's pages,
+which FXDICREG.DAT (fixed-output) and VARICREG.DAT (adjustable) hold.
 
-  build  Checks every field of IN.csv and writes OUT.DAT. OUT.DAT is replaced
-         whole or, on any fault, left as it was. The CSV starts with the header
-         line of its kind; names are UTF-8 and must fit 7 (fixed) or 9
-         (adjustable) code page 437 characters; they are filled with blanks.
-  dump   Writes the records of FILE.DAT on standard output as CSV, in the form
-         that build reads back to the same bytes. The kind comes from the file
-         name unless --kind gives it. Bytes missing at the end of a short file
-         are shown as zeros, as the program shows them, and a note says so.
-  find   Lists the devices that give V volts at A amperes from an input of
-         VIN volts, with the page of the program that shows each:
-           fixed: an output of exactly V, a maximum current of at least A and
-             VIN from the minimum to the maximum input voltage;
-           adjustable: V within the output range, a maximum current of at least
-             A, VIN at least 3 V beyond V and within the maximum input voltage.
-         For a negative regulator give V and VIN negative. The data files are
-         read from DIR, or else from the program's own data folder.
+  build    Checks IN.csv and writes the page rows, in page order, to OUT.DAT.
+           Every field is checked (names of page rows must fit 7 or 9 code
+           page 437 characters), and so is the whole: minimum not above
+           maximum, currents above 0, the signs of negative parts, the
+           recommended input range inside the absolute one, no name twice,
+           pages 1 to N without gap or repeat. A regular OUT.DAT is replaced
+           whole, keeping its mode and owner, or on any fault left as it was;
+           a symbolic link is followed; a device or FIFO is written straight.
+  dump     Writes the records of FILE.DAT on standard output as CSV of their
+           page fields, which build reads back to the same bytes. The kind
+           comes from the file name unless --kind gives it.
+  find     Lists the parts that give V volts at A amperes from an input that
+           may vary from LOW to HIGH, at an ambient of T (default 40 °C), best
+           first: no heatsink before the smallest heatsink, then the lowest
+           dissipation; then the parts that cannot, each with its reason
+           (dropout, input rating, current limit and fold-back, thermal
+           shutdown). Quantities take units and prefixes: 5V, 800mA, 0.8A,
+           10.8-13.2, 40C. For a negative regulator give V and VIN negative.
+           Heatsinks allow 0.5 °C/W between case and heatsink. The catalogue
+           is read from DIR (its CSV sources, or else its data files, which
+           have no datasheet figures), or else from the installed catalogue.
+  divider  The R1 and R2 of an adjustable part (default LM317) nearest to V
+           from an E-series (default E24; tolerance E12 10 %, E24 5 %, E96
+           1 % unless --tolerance gives it), R1 small enough to carry the
+           part's minimum load current (or --min-load), with the spread of
+           the output.
 
-Exit status: 0 success, 1 bad data or a file that cannot be read or written,
-2 bad usage. Messages go to standard error.
+Exit status: 0 success; 1 bad data, a file that cannot be read or written, or
+no part found (find, divider); 2 bad usage. Messages go to standard error.
 )";
 
 int runRegcat(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
@@ -42,21 +61,28 @@ int runRegcat(const std::vector<std::string>& words, std::ostream& out, std::ost
     out << regcatUsage;
     return exitSuccess;
   }
+  if (!words.empty() && words.front() == "--version") {
+    out << "regcat (trelkova) " << regcatVersion << '\n';
+    return exitSuccess;
+  }
   try {
     if (words.empty()) failUsage("no command given");
     const std::string& command = words.front();
     const std::vector<std::string> rest(words.begin() + 1, words.end());
+    int status = exitSuccess;
     if (command == "build") {
       buildCatalogue(rest, err);
     } else if (command == "dump") {
       dumpCatalogue(rest, out, err);
     } else if (command == "find") {
-      findRegulators(rest, out, err);
+      status = findRegulators(rest, out, err);
+    } else if (command == "divider") {
+      status = chooseDividerResistors(rest, out, err);
     } else {
-      failUsage("unknown command " + command);
+      failUsage("unknown command " + cutForMessage(command));
     }
     out.flush();
-    return exitSuccess;
+    return status;
   } catch (const ToolFailure& failure) {
     out.flush();
     err << "regcat: " << failure.message << '\n';

@@ -1,10 +1,24 @@
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "regcat/output_stream.hpp"
 #include "regcat/regcat_commands.hpp"
+#include "regcat/tool_failure.hpp"
+#include "regcat/tool_signals.hpp"
 
 int main(int argc, char** argv) {
+  trelkova::ignoreWriteSignals();
+  const bool outputClosed = trelkova::guardStandardDescriptors();
+  trelkova::DescriptorOutput outBuffer(1, outputClosed);
+  std::ostream out(&outBuffer);
   const std::vector<std::string> words(argv + 1, argv + argc);
-  return trelkova::runRegcat(words, std::cout, std::cerr);
+  const int status = trelkova::runRegcat(words, out, std::cerr);
+  out.flush();
+  if (outBuffer.error() != 0) {
+    std::cerr << "regcat: cannot write the standard output: " << std::strerror(outBuffer.error()) << '\n';
+    return trelkova::exitBadData;
+  }
+  return status;
 }

@@ -1,7 +1,13 @@
 #pragma once
-// Replacing a file whole: the new content goes to a temporary file beside it,
-// is synced to the disk and then renamed over the old one, so the file holds
-// either its old content or all of the new, never a part.
+// Writing a data file whatever is at its path:
+// - a regular file or nothing: the new content goes to a temporary file
+//   beside it, is synced to the disk and renamed over the old one, keeping
+//   the old file's mode and owner, so the file holds either its old content
+//   or all of the new, never a part; a file with other hard links is refused,
+//   since a replacement would break them;
+// - a symbolic link: the same for the file it leads to, links followed;
+// - a character device or a FIFO: written straight to it (/dev/null, a pipe);
+// - a folder, a block device or a socket: an error, nothing touched.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -11,14 +17,15 @@
 
 namespace trelkova {
 
-// The call that writes to the temporary file; tests put one here that fails part-way.
+// The call that writes the content; tests put one here that fails part-way.
 using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 
-// Fails with exit status 1 when anything goes wrong; the temporary file is then removed.
+// Fails with exit status 1 when anything goes wrong; a temporary file is then removed.
 void replaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes, WriteCall writeCall);
 void replaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// The whole content of a file; fails with exit status 1 when it cannot be read.
-std::string readWholeFile(const std::string& path);
+// The whole content of a file, at most limit bytes; fails with exit status 1
+// when it cannot be read or is longer.
+std::string readWholeFile(const std::string& path, std::size_t limit);
 
 }  // namespace trelkova

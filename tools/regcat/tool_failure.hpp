@@ -2,6 +2,7 @@
 // How regcat fails: every fault throws a ToolFailure that unwinds to the one
 // place in runRegcat that prints it and turns it into the exit status.
 #include <string>
+#include <string_view>
 
 namespace trelkova {
 
@@ -20,5 +21,11 @@ struct ToolFailure {
 [[noreturn]] void failData(std::string message);
 // Ends the command with exit status 2.
 [[noreturn]] void failUsage(std::string message);
+
+// A text as a message shows it: whole when short, else its start, "..." and
+// its length in bytes, so that a huge input never floods the terminal.
+std::string cutForMessage(std::string_view text);
+// The same in double quotes: "7805".
+std::string quotedForMessage(std::string_view text);
 
 }  // namespace trelkova

@@ -1,0 +1,218 @@
+#include "regcat/catalogue_checks.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "regcat/catalogue_fields.hpp"
+#include "regcat/number_text.hpp"
+#include "regcat/tool_failure.hpp"
+
+namespace trelkova {
+
+namespace {
+
+using E = CatalogueEntry;
+using Figure = std::optional<double> E::*;
+
+// One rule: the column it is told at, and the problem when the entry breaks it.
+struct Rule {
+  std::string_view column;
+  std::optional<std::string> (*problem)(const E&);
+};
+
+std::string text(double value) { return shortestText(value); }
+
+double signedOutput(const E& e) { return e.kind == CatalogueKind::fixed ? e.outputVoltage : e.maxOutputVoltage; }
+
+// A voltage of a part has the sign of its output.
+std::optional<std::string> signProblem(double value) {
+  return text(value) + " has not the sign of the output; a negative part has every voltage negative";
+}
+bool sameSign(double value, const E& e) { return value != 0 && (value < 0) == (signedOutput(e) < 0); }
+
+template <Figure figure>
+std::optional<std::string> signOfFigure(const E& e) {
+  if (!(e.*figure) || sameSign(*(e.*figure), e)) return std::nullopt;
+  return signProblem(*(e.*figure));
+}
+
+template <double E::*value>
+std::optional<std::string> signOfValue(const E& e) {
+  if (sameSign(e.*value, e)) return std::nullopt;
+  return signProblem(e.*value);
+}
+
+// A magnitude figure above zero (or at least zero) when it is given.
+template <Figure figure>
+std::optional<std::string> aboveZero(const E& e) {
+  if (!(e.*figure) || *(e.*figure) > 0) return std::nullopt;
+  return text(*(e.*figure)) + " must be above 0 (magnitudes are positive)";
+}
+template <Figure figure>
+std::optional<std::string> notNegative(const E& e) {
+  if (!(e.*figure) || *(e.*figure) >= 0) return std::nullopt;
+  return text(*(e.*figure)) + " cannot be negative (magnitudes are positive)";
+}
+
+std::optional<std::string> currentAboveZero(const E& e) {
+  if (e.maxCurrent > 0) return std::nullopt;
+  return text(e.maxCurrent) + " must be above 0";
+}
+
+std::optional<std::string> outputNotZero(const E& e) {
+  if (signedOutput(e) != 0) return std::nullopt;
+  return std::string("is 0; a regulator gives a voltage");
+}
+
+// Minimum not beyond maximum, both in magnitude (a negative part's maximum is the larger magnitude).
+std::optional<std::string> notBeyond(double low, double high, std::string_view highColumn) {
+  if (std::fabs(low) <= std::fabs(high)) return std::nullopt;
+  return text(low) + " lies beyond " + std::string(highColumn) + " " + text(high);
+}
+
+const Rule commonRules[] = {
+    {"dropout_voltage", aboveZero<&E::dropoutVoltage>},
+    {"quiescent_current_ma", notNegative<&E::quiescentCurrentMa>},
+    {"theta_ja", aboveZero<&E::thetaJa>},
+    {"theta_jc", aboveZero<&E::thetaJc>},
+    {"theta_jc",
+     [](const E& e) -> std::optional<std::string> {
+       if (!e.thetaJc || !e.thetaJa || *e.thetaJc < *e.thetaJa) return std::nullopt;
+       return text(*e.thetaJc) + " is not below theta_ja " + text(*e.thetaJa);
+     }},
+    {"max_junction_temp",
+     [](const E& e) -> std::optional<std::string> {
+       if (!e.maxJunctionTemp || (*e.maxJunctionTemp >= 50 && *e.maxJunctionTemp <= 250)) return std::nullopt;
+       return text(*e.maxJunctionTemp) + " °C is not a junction temperature limit (50 to 250)";
+     }},
+    {"current_limit", aboveZero<&E::currentLimit>},
+    {"current_limit_differential", notNegative<&E::currentLimitDifferential>},
+    {"foldback_current", aboveZero<&E::foldbackCurrent>},
+    {"foldback_differential", aboveZero<&E::foldbackDifferential>},
+    {"foldback_current",
+     [](const E& e) -> std::optional<std::string> {
+       if (e.foldbackCurrent.has_value() == e.foldbackDifferential.has_value()) return std::nullopt;
+       return std::string("foldback_current and foldback_differential are given together or not at all");
+     }},
+    {"foldback_current",
+     [](const E& e) -> std::optional<std::string> {
+       if (!e.foldbackCurrent || !e.currentLimit || *e.foldbackCurrent <= *e.currentLimit) return std::nullopt;
+       return text(*e.foldbackCurrent) + " is above current_limit " + text(*e.currentLimit) +
+              "; the limit folds back, it does not rise";
+     }},
+    {"foldback_differential",
+     [](const E& e) -> std::optional<std::string> {
+       if (!e.foldbackDifferential || *e.foldbackDifferential > e.currentLimitDifferential.value_or(0)) {
+         return std::nullopt;
+       }
+       return text(*e.foldbackDifferential) + " is not above current_limit_differential " +
+              text(e.currentLimitDifferential.value_or(0));
+     }},
+};
+
+const Rule fixedRules[] = {
+    {"output_voltage", outputNotZero},
+    {"max_current", currentAboveZero},
+    {"max_input_voltage", signOfValue<&E::maxInputVoltage>},
+    {"min_input_voltage", signOfValue<&E::minInputVoltage>},
+    {"abs_max_input_voltage", signOfFigure<&E::absMaxInputVoltage>},
+    {"min_input_voltage", [](const E& e) { return notBeyond(e.minInputVoltage, e.maxInputVoltage, "max_input_voltage"); }},
+    {"min_input_voltage",
+     [](const E& e) -> std::optional<std::string> {
+       if (std::fabs(e.minInputVoltage) > std::fabs(e.outputVoltage)) return std::nullopt;
+       return text(e.minInputVoltage) + " does not exceed the output " + text(e.outputVoltage);
+     }},
+    {"max_input_voltage",
+     [](const E& e) -> std::optional<std::string> {
+       if (!e.absMaxInputVoltage || std::fabs(e.maxInputVoltage) <= std::fabs(*e.absMaxInputVoltage)) {
+         return std::nullopt;
+       }
+       return text(e.maxInputVoltage) + " lies beyond abs_max_input_voltage " + text(*e.absMaxInputVoltage) +
+              "; the recommended range lies inside the absolute one";
+     }},
+};
+
+const Rule adjustableRules[] = {
+    {"max_output_voltage", outputNotZero},
+    {"min_output_voltage", signOfValue<&E::minOutputVoltage>},
+    {"max_input_voltage", signOfValue<&E::maxInputVoltage>},
+    {"min_output_voltage",
+     [](const E& e) { return notBeyond(e.minOutputVoltage, e.maxOutputVoltage, "max_output_voltage"); }},
+    {"max_current", currentAboveZero},
+    {"max_differential", aboveZero<&E::maxDifferential>},
+    {"reference_min", signOfFigure<&E::referenceMin>},
+    {"reference_typical", signOfFigure<&E::referenceTypical>},
+    {"reference_max", signOfFigure<&E::referenceMax>},
+    {"reference_min",
+     [](const E& e) -> std::optional<std::string> {
+       if (!e.referenceMin || !e.referenceTypical) return std::nullopt;
+       return notBeyond(*e.referenceMin, *e.referenceTypical, "reference_typical");
+     }},
+    {"reference_typical",
+     [](const E& e) -> std::optional<std::string> {
+       if (!e.referenceTypical || !e.referenceMax) return std::nullopt;
+       return notBeyond(*e.referenceTypical, *e.referenceMax, "reference_max");
+     }},
+    {"adjust_current_ua", notNegative<&E::adjustCurrentUa>},
+    {"min_load_current_ma", notNegative<&E::minLoadCurrentMa>},
+};
+
+std::string upperCase(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+void checkNamesOnce(const std::vector<E>& entries, std::string_view sourceName) {
+  std::map<std::string, int> seen;  // upper-case name, its line
+  for (const E& e : entries) {
+    const auto [at, fresh] = seen.emplace(upperCase(e.name), e.line);
+    if (!fresh) {
+      failAtPlace({sourceName, e.line}, "name",
+                  quotedForMessage(e.name) + " is also on line " + std::to_string(at->second));
+    }
+  }
+}
+
+void checkPagesInOrder(const std::vector<E>& entries, std::string_view sourceName) {
+  std::vector<const E*> pages;
+  for (const E& e : entries) {
+    if (e.page) pages.push_back(&e);
+  }
+  std::stable_sort(pages.begin(), pages.end(), [](const E* a, const E* b) { return *a->page < *b->page; });
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const int expected = static_cast<int>(i + 1);
+    if (*pages[i]->page == expected) continue;
+    const CsvPlace place{sourceName, pages[i]->line};
+    if (i > 0 && *pages[i]->page == *pages[i - 1]->page) {
+      failAtPlace(place, "page", "page " + std::to_string(expected - 1) + " is also on line " +
+                                     std::to_string(pages[i - 1]->line));
+    }
+    failAtPlace(place, "page", "page " + std::to_string(*pages[i]->page) + " follows no page " +
+                                   std::to_string(expected) + "; the pages run from 1 without a gap");
+  }
+}
+
+}  // namespace
+
+void checkCatalogue(const std::vector<CatalogueEntry>& entries, CatalogueKind kind, std::string_view sourceName) {
+  const std::span<const Rule> kindRules =
+      kind == CatalogueKind::fixed ? std::span<const Rule>(fixedRules) : std::span<const Rule>(adjustableRules);
+  for (const E& e : entries) {
+    for (const std::span<const Rule> rules : {kindRules, std::span<const Rule>(commonRules)}) {
+      for (const Rule& rule : rules) {
+        if (const std::optional<std::string> problem = rule.problem(e)) {
+          failAtPlace({sourceName, e.line}, rule.column, *problem);
+        }
+      }
+    }
+  }
+  checkNamesOnce(entries, sourceName);
+  checkPagesInOrder(entries, sourceName);
+}
+
+}  // namespace trelkova

@@ -1,0 +1,87 @@
+#include "regcat/catalogue_columns.hpp"
+
+namespace trelkova {
+
+namespace {
+
+using E = CatalogueEntry;
+using R = ColumnRole;
+
+constexpr CatalogueColumn pageValue(std::string_view name, int field, double E::*value) {
+  return {name, R::pageValue, field, value, nullptr, nullptr};
+}
+constexpr CatalogueColumn text(std::string_view name, std::string E::*member) {
+  return {name, R::text, -1, nullptr, member, nullptr};
+}
+constexpr CatalogueColumn figure(std::string_view name, std::optional<double> E::*member) {
+  return {name, R::figure, -1, nullptr, nullptr, member};
+}
+
+const CatalogueColumn fixedColumns[] = {
+    {"name", R::name, 0, nullptr, nullptr, nullptr},
+    pageValue("output_voltage", 1, &E::outputVoltage),
+    pageValue("max_current", 2, &E::maxCurrent),
+    pageValue("max_input_voltage", 3, &E::maxInputVoltage),
+    pageValue("min_input_voltage", 4, &E::minInputVoltage),
+    {"page", R::pageNumber, -1, nullptr, nullptr, nullptr},
+    text("maker", &E::maker),
+    text("datasheet", &E::datasheet),
+    text("source_table", &E::sourceTable),
+    text("package", &E::package),
+    figure("abs_max_input_voltage", &E::absMaxInputVoltage),
+    figure("dropout_voltage", &E::dropoutVoltage),
+    figure("quiescent_current_ma", &E::quiescentCurrentMa),
+    figure("theta_ja", &E::thetaJa),
+    figure("theta_jc", &E::thetaJc),
+    figure("max_junction_temp", &E::maxJunctionTemp),
+    figure("current_limit", &E::currentLimit),
+    figure("current_limit_differential", &E::currentLimitDifferential),
+    figure("foldback_current", &E::foldbackCurrent),
+    figure("foldback_differential", &E::foldbackDifferential),
+};
+
+const CatalogueColumn adjustableColumns[] = {
+    {"name", R::name, 0, nullptr, nullptr, nullptr},
+    pageValue("max_output_voltage", 1, &E::maxOutputVoltage),
+    pageValue("min_output_voltage", 2, &E::minOutputVoltage),
+    pageValue("max_current", 3, &E::maxCurrent),
+    pageValue("max_input_voltage", 4, &E::maxInputVoltage),
+    {"page", R::pageNumber, -1, nullptr, nullptr, nullptr},
+    text("maker", &E::maker),
+    text("datasheet", &E::datasheet),
+    text("source_table", &E::sourceTable),
+    text("package", &E::package),
+    figure("max_differential", &E::maxDifferential),
+    figure("dropout_voltage", &E::dropoutVoltage),
+    figure("quiescent_current_ma", &E::quiescentCurrentMa),
+    figure("theta_ja", &E::thetaJa),
+    figure("theta_jc", &E::thetaJc),
+    figure("max_junction_temp", &E::maxJunctionTemp),
+    figure("current_limit", &E::currentLimit),
+    figure("current_limit_differential", &E::currentLimitDifferential),
+    figure("foldback_current", &E::foldbackCurrent),
+    figure("foldback_differential", &E::foldbackDifferential),
+    figure("reference_min", &E::referenceMin),
+    figure("reference_typical", &E::referenceTypical),
+    figure("reference_max", &E::referenceMax),
+    figure("adjust_current_ua", &E::adjustCurrentUa),
+    figure("min_load_current_ma", &E::minLoadCurrentMa),
+};
+
+}  // namespace
+
+std::span<const CatalogueColumn> catalogueColumns(CatalogueKind kind) {
+  if (kind == CatalogueKind::fixed) return fixedColumns;
+  return adjustableColumns;
+}
+
+std::string fullCsvHeader(CatalogueKind kind) {
+  std::string header;
+  for (const CatalogueColumn& column : catalogueColumns(kind)) {
+    if (!header.empty()) header += ',';
+    header += column.name;
+  }
+  return header;
+}
+
+}  // namespace trelkova

@@ -1,0 +1,49 @@
+#pragma once
+// One part of a catalogue as its CSV source describes it: the page fields the
+// program's data file holds, where the figures come from, and the datasheet
+// ratings that `find` and `divider` work with. Voltages of a negative part are
+// negative; differentials, dropouts, currents and thermal figures are positive
+// magnitudes. A datasheet figure that is not known is empty.
+#include <optional>
+#include <string>
+
+#include "regcat/catalogue_layout.hpp"
+
+namespace trelkova {
+
+struct CatalogueEntry {
+  CatalogueKind kind = CatalogueKind::fixed;
+  int line = 0;  // in its CSV source, for messages
+  std::string name;
+  std::optional<int> page;  // the program's page; rows without one are only searched
+  RecordSlot slot;          // the page fields as the data file stores them (page rows only)
+
+  // The page fields, as numbers. Fixed parts: outputVoltage, maxInputVoltage
+  // and minInputVoltage (the recommended operating input range). Adjustable
+  // parts: maxOutputVoltage, minOutputVoltage and maxInputVoltage (for the
+  // floating parts the maximum input-output differential).
+  double outputVoltage = 0;
+  double maxOutputVoltage = 0;
+  double minOutputVoltage = 0;
+  double maxCurrent = 0;
+  double maxInputVoltage = 0;
+  double minInputVoltage = 0;
+
+  std::string maker, datasheet, sourceTable, package;
+
+  std::optional<double> absMaxInputVoltage;  // fixed
+  std::optional<double> maxDifferential;     // adjustable
+  std::optional<double> dropoutVoltage;
+  std::optional<double> quiescentCurrentMa;
+  std::optional<double> thetaJa, thetaJc;  // °C/W
+  std::optional<double> maxJunctionTemp;   // °C
+  std::optional<double> currentLimit, currentLimitDifferential;
+  std::optional<double> foldbackCurrent, foldbackDifferential;
+  std::optional<double> referenceMin, referenceTypical, referenceMax;  // adjustable
+  std::optional<double> adjustCurrentUa, minLoadCurrentMa;             // adjustable
+
+  // Negative parts give every voltage negative.
+  bool negative() const { return (kind == CatalogueKind::fixed ? outputVoltage : maxOutputVoltage) < 0; }
+};
+
+}  // namespace trelkova

@@ -1,0 +1,41 @@
+#include "regcat/catalogue_source.hpp"
+
+#include <sys/stat.h>
+
+#include "platform/posix_host_files.hpp"
+#include "regcat/catalogue_checks.hpp"
+#include "regcat/catalogue_csv.hpp"
+#include "regcat/catalogue_file.hpp"
+#include "regcat/replace_file.hpp"
+#include "regcat/tool_failure.hpp"
+
+namespace trelkova {
+
+std::string catalogueFolder(const std::optional<std::string>& given) {
+  if (given) return *given;
+  const std::string root = programDataRoot();
+  if (root.empty()) failData("cannot tell where the installed catalogue is; give --data DIR");
+  return root + "/catalogue";
+}
+
+LoadedCatalogue loadCatalogue(CatalogueKind kind, const std::string& folder) {
+  const CatalogueLayout& layout = catalogueLayout(kind);
+  LoadedCatalogue loaded;
+  const std::string csv = folder + "/" + std::string(layout.kindName) + ".csv";
+  struct stat status {};
+  if (::stat(csv.c_str(), &status) == 0) {
+    loaded.source = csv;
+    loaded.entries = parseCatalogue(readWholeFile(csv, maxCatalogueBytes), kind, csv);
+    checkCatalogue(loaded.entries, kind, csv);
+    return loaded;
+  }
+  loaded.source = folder + "/" + std::string(layout.fileName);
+  loaded.pagesOnly = true;
+  CatalogueContent content = splitIntoSlots(readWholeFile(loaded.source, maxCatalogueBytes), kind);
+  // Only the records the program has pages for.
+  if (content.slots.size() > static_cast<std::size_t>(layout.pages)) content.slots.resize(layout.pages);
+  loaded.entries = entriesFromSlots(content.slots, kind);
+  return loaded;
+}
+
+}  // namespace trelkova

@@ -1,0 +1,38 @@
+#pragma once
+// Standard output as regcat writes it: every write checked, the first error
+// kept, so that a full disk, a closed descriptor or a pipe without a reader
+// ends the command with a message and exit status 1 instead of a silent loss.
+#include <streambuf>
+#include <string>
+
+namespace trelkova {
+
+class DescriptorOutput : public std::streambuf {
+ public:
+  // closed: the descriptor was closed when the process started; every write fails with EBADF.
+  DescriptorOutput(int fd, bool closed);
+  ~DescriptorOutput() override;
+  DescriptorOutput(const DescriptorOutput&) = delete;
+  DescriptorOutput& operator=(const DescriptorOutput&) = delete;
+
+  // The errno of the first failed write, 0 while none failed.
+  int error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* data, std::streamsize size) override;
+  int sync() override;
+
+ private:
+  bool writeOut(const char* data, std::size_t size);
+  int fd_;
+  bool closed_;
+  int error_ = 0;
+  char buffer_[8192];
+};
+
+// Opens /dev/null onto each of the descriptors 0 to 2 that is closed, so that
+// no file regcat opens takes its number; returns whether 1 was closed.
+bool guardStandardDescriptors();
+
+}  // namespace trelkova

@@ -1,0 +1,102 @@
+#include "regcat/quantity_arguments.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "regcat/tool_failure.hpp"
+
+namespace trelkova {
+
+namespace {
+
+struct UnitSpelling {
+  Unit unit;
+  std::string_view name;      // in messages
+  std::string_view symbols[3];  // accepted after the number, any letter case
+  bool prefixes;              // whether m, u, µ and k may stand before it
+};
+
+const UnitSpelling spellings[] = {
+    {Unit::volts, "volts (V)", {"v"}, true},
+    {Unit::amperes, "amperes (A)", {"a"}, true},
+    {Unit::celsius, "degrees Celsius (C)", {"c", "°c", "degc"}, false},
+    {Unit::ohms, "ohms", {"ohm", "Ω", "r"}, true},
+};
+
+const UnitSpelling& spellingOf(Unit unit) {
+  for (const UnitSpelling& s : spellings) {
+    if (s.unit == unit) return s;
+  }
+  return spellings[0];
+}
+
+std::string lowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// The power of ten of a prefix at the start of a suffix, and how many bytes it takes.
+std::pair<int, std::size_t> prefixOf(std::string_view suffix) {
+  if (suffix.starts_with("m")) return {-3, 1};
+  if (suffix.starts_with("u")) return {-6, 1};
+  if (suffix.starts_with("\xC2\xB5")) return {-6, 2};  // µ
+  if (suffix.starts_with("k") || suffix.starts_with("K")) return {3, 1};
+  return {0, 0};
+}
+
+// Dividing by the exact power keeps 800mA the same double as 0.8.
+double scaled(double value, int power) { return power < 0 ? value / std::pow(10.0, -power) : value * std::pow(10.0, power); }
+
+bool isUnitSymbol(const UnitSpelling& spelling, std::string_view suffix) {
+  const std::string lower = lowerCase(suffix);
+  for (std::string_view symbol : spelling.symbols) {
+    if (!symbol.empty() && (lower == symbol || suffix == symbol)) return true;
+  }
+  return false;
+}
+
+[[noreturn]] void notAQuantity(std::string_view option, std::string_view text, const UnitSpelling& spelling) {
+  failUsage(std::string(option) + ": " + quotedForMessage(text) + " is not a number of " + std::string(spelling.name));
+}
+
+}  // namespace
+
+double parseQuantity(std::string_view option, std::string_view text, Unit unit) {
+  const UnitSpelling& spelling = spellingOf(unit);
+  std::string_view number = text;
+  if (number.starts_with('+')) number.remove_prefix(1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || ec != std::errc{} || !std::isfinite(value)) notAQuantity(option, text, spelling);
+  std::string_view suffix(end, static_cast<std::size_t>(number.data() + number.size() - end));
+  if (suffix.empty() || isUnitSymbol(spelling, suffix)) return value;
+  if (spelling.prefixes) {
+    const auto [power, length] = prefixOf(suffix);
+    const std::string_view rest = suffix.substr(length);
+    if (length > 0 && (rest.empty() || isUnitSymbol(spelling, rest))) return scaled(value, power);
+  }
+  notAQuantity(option, text, spelling);
+}
+
+std::pair<double, double> parseQuantityRange(std::string_view option, std::string_view text, Unit unit) {
+  // The dash between the ends follows a digit, a point or a unit letter; a
+  // dash at the start or after an exponent's e belongs to a number.
+  for (std::size_t at = 1; at < text.size(); ++at) {
+    if (text[at] != '-') continue;
+    const char before = static_cast<char>(std::tolower(static_cast<unsigned char>(text[at - 1])));
+    if (before == 'e' || before == '-' || before == '+') continue;
+    const double low = parseQuantity(option, text.substr(0, at), unit);
+    const double high = parseQuantity(option, text.substr(at + 1), unit);
+    if ((low < 0) != (high < 0) && low != 0 && high != 0) {
+      failUsage(std::string(option) + ": the ends of " + quotedForMessage(text) + " differ in sign");
+    }
+    return std::fabs(low) <= std::fabs(high) ? std::pair{low, high} : std::pair{high, low};
+  }
+  const double value = parseQuantity(option, text, unit);
+  return {value, value};
+}
+
+}  // namespace trelkova

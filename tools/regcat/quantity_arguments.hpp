@@ -1,0 +1,18 @@
+#pragma once
+// Quantities as a hobbyist types them on the command line: a number with an
+// optional prefix (m, u or µ, k) and an optional unit: 5V, 800mA, 0.8A, 40C,
+// 40°C, -15. A range is two of them joined by a dash: 10.8-13.2, -15--12.
+#include <string_view>
+#include <utility>
+
+namespace trelkova {
+
+enum class Unit { volts, amperes, celsius, ohms };
+
+// Fails with exit status 2, naming the option, when the text is not a quantity of that unit.
+double parseQuantity(std::string_view option, std::string_view text, Unit unit);
+
+// The two ends of a range, or the value twice; fails when the ends differ in sign.
+std::pair<double, double> parseQuantityRange(std::string_view option, std::string_view text, Unit unit);
+
+}  // namespace trelkova

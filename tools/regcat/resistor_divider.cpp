@@ -1,0 +1,87 @@
+#include "regcat/resistor_divider.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace trelkova {
+
+namespace {
+
+constexpr int e12[] = {100, 120, 150, 180, 220, 270, 330, 390, 470, 560, 680, 820};
+constexpr int e24[] = {100, 110, 120, 130, 150, 160, 180, 200, 220, 240, 270, 300,
+                       330, 360, 390, 430, 470, 510, 560, 620, 680, 750, 820, 910};
+constexpr int e96[] = {100, 102, 105, 107, 110, 113, 115, 118, 121, 124, 127, 130, 133, 137, 140, 143,
+                       147, 150, 154, 158, 162, 165, 169, 174, 178, 182, 187, 191, 196, 200, 205, 210,
+                       215, 221, 226, 232, 237, 243, 249, 255, 261, 267, 274, 280, 287, 294, 301, 309,
+                       316, 324, 332, 340, 348, 357, 365, 374, 383, 392, 402, 412, 422, 432, 442, 453,
+                       464, 475, 487, 499, 511, 523, 536, 549, 562, 576, 590, 604, 619, 634, 649, 665,
+                       681, 698, 715, 732, 750, 768, 787, 806, 825, 845, 866, 887, 909, 931, 953, 976};
+
+const ESeries allSeries[] = {
+    {"E12", e12, 0.10},
+    {"E24", e24, 0.05},
+    {"E96", e96, 0.01},
+};
+
+// The series' values from 1 Ω to 10 MΩ, ascending.
+std::vector<double> seriesValues(const ESeries& series) {
+  std::vector<double> values;
+  for (int exponent = -2; exponent <= 4; ++exponent) {
+    for (const int mantissa : series.mantissas) values.push_back(mantissa * std::pow(10.0, exponent));
+  }
+  // Rounded to the milliohm so that 2.4 and 240 are exact as far as printing goes.
+  for (double& v : values) v = std::round(v * 1000) / 1000;
+  return values;
+}
+
+double outputWith(double reference, double adjustCurrent, double r1, double r2) {
+  return reference * (1 + r2 / r1) + adjustCurrent * r2;
+}
+
+}  // namespace
+
+std::optional<ESeries> eSeriesNamed(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const ESeries& series : allSeries) {
+    if (series.name == upper) return series;
+  }
+  return std::nullopt;
+}
+
+double dividerOutput(const DividerPart& part, double r1, double r2) {
+  return outputWith(part.referenceTypical, part.adjustCurrent, r1, r2);
+}
+
+std::optional<DividerChoice> chooseDivider(const DividerPart& part, double target, const ESeries& series,
+                                           double tolerance) {
+  if (target <= part.referenceTypical || part.minLoadCurrent <= 0) return std::nullopt;
+  const double r1Largest = part.referenceMin / part.minLoadCurrent;
+  const std::vector<double> values = seriesValues(series);
+  std::optional<DividerChoice> best;
+  double bestError = 0;
+  for (auto r1 = values.rbegin(); r1 != values.rend(); ++r1) {
+    if (*r1 > r1Largest * (1 + 1e-9)) continue;
+    if (*r1 < r1Largest / 2) break;
+    // The exact R2 for this R1, then its two neighbours in the series.
+    const double exact = (target - part.referenceTypical) / (part.referenceTypical / *r1 + part.adjustCurrent);
+    const auto above = std::lower_bound(values.begin(), values.end(), exact);
+    for (auto r2 = above == values.begin() ? above : above - 1; r2 != values.end() && r2 <= above; ++r2) {
+      const double output = dividerOutput(part, *r1, *r2);
+      const double error = std::fabs(output - target);
+      if (!best || error < bestError - 1e-12) {
+        best = DividerChoice{*r1, *r2, output, 0, 0, r1Largest, part.referenceTypical / *r1};
+        bestError = error;
+      }
+    }
+  }
+  if (!best) return std::nullopt;
+  best->lowest = outputWith(part.referenceMin, part.adjustCurrent, best->r1 * (1 + tolerance), best->r2 * (1 - tolerance));
+  best->highest = outputWith(part.referenceMax, part.adjustCurrent, best->r1 * (1 - tolerance), best->r2 * (1 + tolerance));
+  return best;
+}
+
+}  // namespace trelkova
