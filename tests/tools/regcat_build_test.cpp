@@ -299,3 +299,120 @@ TEST(RegcatBuild, FilesThatCannotBeReadOrWrittenAreFaults) {
 
 }  // namespace
 }  // namespace trelkova::testing
+
+namespace trelkova::testing {
+namespace {
+
+// A catalogue-form fixed row and adjustable row that pass, changed one column at a time.
+struct Implausible {
+  const char* kind;
+  std::string row;  // after the header
+  std::string message;
+};
+
+const std::string fullAdjustableHeader =
+    "name,max_output_voltage,min_output_voltage,max_current,max_input_voltage,page,maker,datasheet,source_table,"
+    "package,max_differential,dropout_voltage,quiescent_current_ma,theta_ja,theta_jc,max_junction_temp,current_limit,"
+    "current_limit_differential,foldback_current,foldback_differential,reference_min,reference_typical,"
+    "reference_max,adjust_current_ua,min_load_current_ma";
+
+TEST(RegcatBuild, EachImplausibleRowIsRefusedWithItsLineAndField) {
+  const Implausible cases[] = {
+      {"fixed", "7805,5,1.5,25,7,1,,,,TO-220,35,2,8,65,5,125,2.2,5,0.2,30", ""},
+      {"fixed", "7805,5,0,25,7,1,,,,TO-220,35,2,8,65,5,125,2.2,5,0.2,30", "field max_current: 0 must be above 0"},
+      {"fixed", "7805,5,1.5,7,25,1,,,,TO-220,35,2,8,65,5,125,,,,",
+       "field min_input_voltage: 25 lies beyond max_input_voltage 7"},
+      {"fixed", "7805,5,1.5,25,5,1,,,,TO-220,,,,,,,,,,",
+       "field min_input_voltage: 5 does not exceed the output 5"},
+      {"fixed", "7805,5,1.5,40,7,1,,,,TO-220,35,,,,,,,,,",
+       "field max_input_voltage: 40 lies beyond abs_max_input_voltage 35; the recommended range lies inside the "
+       "absolute one"},
+      {"fixed", "7905,-5,1.5,25,-7,1,,,,TO-220,,,,,,,,,,",
+       "field max_input_voltage: 25 has not the sign of the output; a negative part has every voltage negative"},
+      {"fixed", "7905,-5,1.5,-25,-7,1,,,,TO-220,35,,,,,,,,,",
+       "field abs_max_input_voltage: 35 has not the sign of the output; a negative part has every voltage negative"},
+      {"fixed", "7905,-5,1.5,-25,-7,1,,,,TO-220,-35,-2,,,,,,,,", "field dropout_voltage: -2 must be above 0 (magnitudes are positive)"},
+      {"fixed", "7805,0,1.5,25,7,1,,,,,,,,,,,,,,", "field output_voltage: is 0; a regulator gives a voltage"},
+      {"fixed", "7805,5,1.5,25,7,1,,,,TO-220,,,,5,65,,,,,", "field theta_jc: 65 is not below theta_ja 5"},
+      {"fixed", "7805,5,1.5,25,7,1,,,,TO-220,,,,,,1000,,,,", "field max_junction_temp: 1000 °C is not a junction temperature limit (50 to 250)"},
+      {"fixed", "7805,5,1.5,25,7,1,,,,TO-220,,,,,,,2.2,5,0.2,",
+       "field foldback_current: foldback_current and foldback_differential are given together or not at all"},
+      {"fixed", "7805,5,1.5,25,7,1,,,,TO-220,,,,,,,2.2,5,3,30",
+       "field foldback_current: 3 is above current_limit 2.2; the limit folds back, it does not rise"},
+      {"fixed", "7805,5,1.5,25,7,1,,,,TO-220,,,,,,,2.2,30,0.2,5",
+       "field foldback_differential: 5 is not above current_limit_differential 30"},
+      {"fixed", "7805,5,1.5,25,7,one,,,,,,,,,,,,,,", "field page: \"one\" is not a page number (1 or more, or empty)"},
+      {"fixed", "7805,5,1.5,25,7,1,,,,,,,,x,,,,,,", "field theta_ja: \"x\" is not a number"},
+      {"fixed", "LM1117-3.3,3.3,0.8,15,4.75,,,,,SOT-223,20,,,,,,,,,", ""},  // not a page: any width, fractions
+      {"fixed", "LM1117-3.3,3.3,0.8,15,4.75,1,,,,SOT-223,20,,,,,,,,,",
+       "field name: \"LM1117-3.3\" has 10 characters; at most 7 fit"},
+      {"adjustable", "LM317,37,1.25,1.5,40,1,,,,TO-220,40,3,,50,4,125,1.5,15,0.15,40,1.2,1.25,1.3,50,10", ""},
+      {"adjustable", "LM317,1.25,37,1.5,40,1,,,,,,,,,,,,,,,,,,,",
+       "field min_output_voltage: 37 lies beyond max_output_voltage 1.25"},
+      {"adjustable", "LM337,-37,1.25,1.5,-40,1,,,,,,,,,,,,,,,,,,,",
+       "field min_output_voltage: 1.25 has not the sign of the output; a negative part has every voltage negative"},
+      {"adjustable", "LM337,-37,-1.25,1.5,-40,1,,,,,,,,,,,,,,,1.2,,,,",
+       "field reference_min: 1.2 has not the sign of the output; a negative part has every voltage negative"},
+      {"adjustable", "LM317,37,1.25,1.5,40,1,,,,,,,,,,,,,,,1.3,1.25,1.2,,",
+       "field reference_min: 1.3 lies beyond reference_typical 1.25"},
+      {"adjustable", "LM317,37,1.25,1.5,40,1,,,,,0,,,,,,,,,,,,,,", "field max_differential: 0 must be above 0 (magnitudes are positive)"},
+      {"adjustable", "LM317,37,1.25,1.5,40,1,,,,,,,,,,,,,,,,,,,-10",
+       "field min_load_current_ma: -10 cannot be negative (magnitudes are positive)"},
+  };
+  for (const Implausible& c : cases) {
+    SCOPED_TRACE(c.row);
+    ScratchFolder folder;
+    const std::string header = std::string(c.kind) == "fixed" ? fullFixedHeader : fullAdjustableHeader;
+    writeFile(folder / "in.csv", header + "\n" + c.row + "\n");
+    const RegcatResult result = runInProcess({"build", c.kind, folder / "in.csv", folder / "OUT.DAT"});
+    if (c.message.empty()) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      continue;
+    }
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "regcat: " + (folder / "in.csv") + ":2: " + c.message + "\n");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"in.csv"});
+  }
+}
+
+TEST(RegcatBuild, NamesAndPagesAreCheckedAcrossTheCatalogue) {
+  const std::string fixed = fullFixedHeader + "\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {fixed + "7805,5,1.5,25,7,1,,,,,,,,,,,,,,\n7806,6,1.5,25,8,2,,,,,,,,,,,,,,\n", ""},
+      {fixed + "7805,5,1.5,25,7,1,,,,,,,,,,,,,,\nlm7805,5,1.5,25,7,,,,,,,,,,,,,,,\n7805,5,1.5,25,7,,,,,,,,,,,,,,,\n",
+       ":4: field name: \"7805\" is also on line 2"},
+      {fixed + "7805,5,1.5,25,7,1,,,,,,,,,,,,,,\n7806,6,1.5,25,8,1,,,,,,,,,,,,,,\n",
+       ":3: field page: page 1 is also on line 2"},
+      {fixed + "7805,5,1.5,25,7,1,,,,,,,,,,,,,,\n7806,6,1.5,25,8,3,,,,,,,,,,,,,,\n",
+       ":3: field page: page 3 follows no page 2; the pages run from 1 without a gap"},
+      {fixed + "7806,6,1.5,25,8,2,,,,,,,,,,,,,,\n", ":2: field page: page 2 follows no page 1; the pages run from 1 without a gap"},
+  };
+  for (const auto& [csv, message] : cases) {
+    SCOPED_TRACE(message);
+    ScratchFolder folder;
+    writeFile(folder / "in.csv", csv);
+    const RegcatResult result = runInProcess({"build", "fixed", folder / "in.csv", folder / "OUT.DAT"});
+    if (message.empty()) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      // The page rows in page order, the others not in the data file.
+      EXPECT_EQ(readFile(folder / "OUT.DAT").substr(0, 7), "7805   ");
+      continue;
+    }
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "regcat: " + (folder / "in.csv") + message + "\n");
+  }
+}
+
+TEST(RegcatBuild, PageRowsAreWrittenInPageOrderAndOnlyTheirPageFields) {
+  ScratchFolder folder;
+  writeFile(folder / "in.csv", fullFixedHeader + "\n" +
+                                   "7812,12,1.5,30,15,2,maker,sheet,table,TO-220,35,2,8,65,5,125,2.2,5,0.2,30\n"
+                                   "LM1117-3.3,3.3,0.8,15,4.75,,,,,SOT-223,20,1.3,10,136,15,125,0.8,5,,\n"
+                                   "7805,5,1.5,25,7,1,,,,TO-220,35,2,8,65,5,125,2.2,5,0.2,30\n");
+  ASSERT_EQ(runInProcess({"build", "fixed", folder / "in.csv", folder / "OUT.DAT"}).status, 0);
+  const RegcatResult dumped = runInProcess({"dump", "--kind", "fixed", folder / "OUT.DAT"});
+  EXPECT_EQ(dumped.out, std::string(fixedHeader) + "7805,5,1.5,25,7\n7812,12,1.5,30,15\n");
+}
+
+}  // namespace
+}  // namespace trelkova::testing
