@@ -1,17 +1,22 @@
 // The key decoder on arbitrary terminal bytes with arbitrary gaps between
-// them. Three decoders run in step:
+// them. Four decoders with the same set-up run in step:
 //   - the plain one gets the bytes as they come;
 //   - a second one gets, wherever both stand between keys, an unknown escape
 //     sequence first (made from the front of the input): its keys must stay
 //     exactly those of the plain one, so an unknown sequence is dropped whole
 //     and never splits into keys;
-//   - a third one gets the bytes of each moment as one string.
+//   - a third one gets, wherever both stand between keys, a key's bytes first
+//     (one of a list, in turn): its keys must be those of the plain one with
+//     that key put in, so a key never takes the bytes after it;
+//   - a fourth one gets the bytes of each moment as one string.
 // Every key is a pair some key of the PC keyboard sends, a wait is pending
 // exactly when there is a deadline, and every wait is settled in the end.
 //
 // Input: one byte n, then n % 24 bytes from which the unknown sequence is
-// made, then the terminal bytes. 0xFF g lets (g >> 1) ms pass and, when g is
-// odd, ticks the decoders; 0xFF 0xFF is the byte 0xFF itself.
+// made, then the terminal bytes. n / 24 picks the set-up: no set-up, or the
+// cursor keys in normal or application mode, with or without a terminal's key
+// strings. 0xFF g lets (g >> 1) ms pass and, when g is odd, ticks the
+// decoders; 0xFF 0xFF is the byte 0xFF itself.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -68,6 +73,33 @@ std::string unknownSequence(std::string_view material) {
   }
 }
 
+// Key strings of the kinds terminal entries hold: over a built-in reading,
+// ending in an intermediate byte, one beginning another.
+const std::vector<trelkova::TerminalKeyString>& terminalKeys() {
+  static const std::vector<trelkova::TerminalKeyString> keys = {
+      {"\x1bOQ", {'/', 0}}, {"\x1bOl", {'+', 0}}, {"\x1b[7$", {0, 71}}, {"\x1b[9$", {0, 90}},
+      {"\x1b[5z", {0, 91}}, {"\x1b[5z1", {0, 92}}, {"\x1b[G", {0, 83}}, {"\x1bq", {0, 16}},
+      {"\x1b[1;5D", {0, 115}}, {"\x1b[[A", {0, 59}},
+  };
+  return keys;
+}
+
+KeyDecoder makeDecoder(int setup) {
+  switch (setup) {
+    case 1: return KeyDecoder(trelkova::KeyDecoderSetup{false, {}});
+    case 2: return KeyDecoder(trelkova::KeyDecoderSetup{true, {}});
+    case 3: return KeyDecoder(trelkova::KeyDecoderSetup{false, terminalKeys()});
+    case 4: return KeyDecoder(trelkova::KeyDecoderSetup{true, terminalKeys()});
+    default: return KeyDecoder();
+  }
+}
+
+// Keys that end at their last byte in every set-up.
+constexpr std::string_view kKeyStrings[] = {
+    "x", "\r", "\x7f", "\x1b[D", "\x1bOA", "\x1b[3$", "\x1b[7^", "\x1b[8@", "\x1b[25~", "\x1b[4h",
+    "\x1b[P", "\x1bOM", "\x1bOp", "\x1b[1;5C", "\x1b[[A", "\x1bOd", "\x1b[a", "\x1bx", "\xc3\xa9",
+};
+
 void checkKeys(const Keys& keys, std::size_t from) {
   for (std::size_t i = from; i < keys.size(); ++i) {
     FUZZ_CHECK(trelkova::testing::pcKeyPairs().count({keys[i].character, keys[i].scan}) == 1);
@@ -90,15 +122,34 @@ void checkWait(const KeyDecoder& decoder, std::int64_t now) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   trelkova::fuzzing::ByteReader input(data, size);
-  const std::string unknown = unknownSequence(input.take(input.byte() % 24));
+  const std::uint8_t first = input.byte();
+  const std::string unknown = unknownSequence(input.take(first % 24));
+  const int setup = first / 24 % 5;
 
-  KeyDecoder plain, interrupted, batched;
-  Keys plainKeys, interruptedKeys, batchedKeys;
+  // What each key string of the list decodes to in this set-up: one key.
+  Keys keyOf;
+  for (std::string_view k : kKeyStrings) {
+    KeyDecoder fresh = makeDecoder(setup);
+    Keys out;
+    fresh.feed(k, 0, out);
+    FUZZ_CHECK(out.size() == 1 && !fresh.pending());
+    keyOf.push_back(out[0]);
+  }
+
+  KeyDecoder plain = makeDecoder(setup), interrupted = makeDecoder(setup), keyed = makeDecoder(setup),
+             batched = makeDecoder(setup);
+  Keys plainKeys, interruptedKeys, keyedKeys, keyedExpected, batchedKeys;
   std::string batch;  // the bytes of this moment, not yet given to the batched decoder
   std::int64_t now = 0;
-  std::size_t bytesFed = 0;
-  std::size_t interruptedAgreed = 0, batchedAgreed = 0;
+  std::size_t bytesFed = 0, nextKeyString = 0;
+  std::size_t interruptedAgreed = 0, keyedAgreed = 0, batchedAgreed = 0, plainTaken = 0;
 
+  // The plain decoder's new keys are expected of the keyed one too.
+  auto expectPlainKeys = [&] {
+    keyedExpected.insert(keyedExpected.end(), plainKeys.begin() + static_cast<std::ptrdiff_t>(plainTaken),
+                         plainKeys.end());
+    plainTaken = plainKeys.size();
+  };
   auto feedBatch = [&] {
     batched.feed(batch, now, batchedKeys);
     batch.clear();
@@ -115,25 +166,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (gap & 1) {
           plain.tick(now, plainKeys);
           interrupted.tick(now, interruptedKeys);
+          keyed.tick(now, keyedKeys);
           batched.tick(now, batchedKeys);
           checkWait(plain, now);
         }
+        expectPlainKeys();
         checkSame(interruptedKeys, plainKeys, interruptedAgreed);
+        checkSame(keyedKeys, keyedExpected, keyedAgreed);
         checkSame(batchedKeys, plainKeys, batchedAgreed);
         continue;
       }
     }
     const std::size_t before = plainKeys.size();
     if (!plain.pending() && !interrupted.pending()) interrupted.feed(unknown, now, interruptedKeys);
+    if (!plain.pending() && !keyed.pending()) {
+      const std::size_t k = nextKeyString++ % std::size(kKeyStrings);
+      keyed.feed(kKeyStrings[k], now, keyedKeys);
+      keyedExpected.push_back(keyOf[k]);
+    }
     plain.feed(byte, now, plainKeys);
     interrupted.feed(byte, now, interruptedKeys);
+    keyed.feed(byte, now, keyedKeys);
     batch += static_cast<char>(byte);
     ++bytesFed;
     checkKeys(plainKeys, before);
     checkWait(plain, now);
+    expectPlainKeys();
     checkSame(interruptedKeys, plainKeys, interruptedAgreed);
+    checkSame(keyedKeys, keyedExpected, keyedAgreed);
     FUZZ_CHECK(interrupted.pending() == plain.pending());
     FUZZ_CHECK(interrupted.deadline() == plain.deadline());
+    FUZZ_CHECK(keyed.pending() == plain.pending());
   }
   feedBatch();
 
@@ -141,10 +204,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   now += 1000;
   plain.tick(now, plainKeys);
   interrupted.tick(now, interruptedKeys);
+  keyed.tick(now, keyedKeys);
   batched.tick(now, batchedKeys);
   checkKeys(plainKeys, before);
-  FUZZ_CHECK(!plain.pending() && !interrupted.pending() && !batched.pending());
+  expectPlainKeys();
+  FUZZ_CHECK(!plain.pending() && !interrupted.pending() && !keyed.pending() && !batched.pending());
   checkSame(interruptedKeys, plainKeys, interruptedAgreed);
+  checkSame(keyedKeys, keyedExpected, keyedAgreed);
   checkSame(batchedKeys, plainKeys, batchedAgreed);
   FUZZ_CHECK(plainKeys.size() <= bytesFed);
   return 0;
