@@ -32,7 +32,7 @@ int main() {
   try {
     dataRoot = programDataRoot();
     if (dataRoot.empty()) {
-      throw StartupFailure{"Error during run-time initialization: the folder of the executable cannot be found"};
+      throw StartupFailure{"Error during run-time initialization: cannot find the executable's folder"};
     }
     session = HostSession::start();
   } catch (const StartupFailure& failure) {
