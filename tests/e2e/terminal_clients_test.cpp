@@ -87,7 +87,7 @@ std::optional<std::string> readIfThere(const fs::path& path) {
 // status; when told to, it prints a marker, and then it keeps the window open.
 class ClientRun {
  public:
-  ClientRun(const Client& client, const DataTree& tree, int rows = 25, int columns = 80)
+  ClientRun(const Client& client, const DataTree& tree)
       : client_(client), name_(uniqueName()) {
     fs::path home = scratch_.path() / "home";
     fs::create_directory(home);
@@ -112,8 +112,7 @@ class ClientRun {
                     "HOME=" + home.string()};
     SessionOptions options;
     options.executable = findInPath(client.command);
-    options.rows = rows + client.ownRows;
-    options.columns = columns;
+    options.rows = 25 + client.ownRows;  // a window of 80 x 25
     options.boldIsBright = client.outerBoldIsBright;
     options.workingDirectory = scratch_.path().string();
     if (isScreen(client)) {
