@@ -83,10 +83,10 @@ std::vector<std::string> screenDifferences(const PtySession& session, const Expe
         char32_t glyph = options.asciiStandIns ? static_cast<char32_t>(asciiStandIn(code)) : cp437Glyph(code);
         if (got.character != glyph) problem += "glyph " + describeGlyph(glyph) + " shown as " + describeGlyph(got.character) + "; ";
       }
-      if (want.background >= 0 && got.background != want.background) {
+      if (options.colours && want.background >= 0 && got.background != want.background) {
         problem += "background " + describeColour(want.background) + " shown as " + describeColour(got.background) + "; ";
       }
-      if (!blank && want.foreground >= 0 && got.foreground != want.foreground) {
+      if (options.colours && !blank && want.foreground >= 0 && got.foreground != want.foreground) {
         problem += "foreground " + describeColour(want.foreground) + " shown as " + describeColour(got.foreground) + "; ";
       }
       if (!blank && got.blink != want.blink) problem += want.blink ? "not blinking; " : "blinking; ";

@@ -54,6 +54,7 @@ class ExpectedScreen {
 
 struct CompareOptions {
   bool asciiStandIns = false;  // the terminal is outside a UTF-8 locale
+  bool colours = true;         // false: a terminal without colours, glyphs only
   int maxDifferences = 12;
 };
 
