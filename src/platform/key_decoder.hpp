@@ -41,9 +41,11 @@
 //   - The terminal's own key strings (from its terminfo entry) are read as the
 //     keys they name, before any built-in reading of the same bytes. A string is
 //     taken when it is ESC and one more byte, or ESC [ or ESC O and more, its
-//     other bytes printable ASCII, at most kMaxSequenceBytes long; a string that
-//     the grammar of sequences ends before its last byte is never seen whole.
-//     Of two strings with the same bytes the first one given counts.
+//     other bytes printable ASCII, at most kMaxSequenceBytes long. It is
+//     complete at its last byte when no longer string begins with it; one that
+//     does is read where the grammar of sequences ends it, and a string that the
+//     grammar ends before its last byte is never seen whole. Of two strings with
+//     the same bytes the first one given counts.
 //   - Shift-Tab (0, 15) is ESC [ Z and ESC TAB.
 //   - ESC followed within the wait by a printable key is that key with Alt:
 //     (0, the PC Alt scan code), letters in either case (Alt-A is (0, 30)),
