@@ -1,10 +1,13 @@
 #include "platform/stdin_keys.hpp"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+
+#include "platform/signals.hpp"
 
 namespace trelkova {
 
@@ -42,11 +45,12 @@ std::optional<KeyPress> StdinKeys::waitKey() {
   for (;;) {
     if (next_ < buffer_.size()) return KeyPress{static_cast<std::uint8_t>(buffer_[next_++]), 0};
     if (ended_) return std::nullopt;
-    // poll() first: unlike read() it is not restarted after a signal, so a
-    // resize repaints while the input is waited for.
+    // A resize or a continue is held back everywhere but in this wait: one
+    // that came before it is acted on here, one that comes during it
+    // interrupts it (ppoll lets them through, read would be restarted).
+    if (onTerminalEvents_) onTerminalEvents_();
     pollfd ready{fd_, POLLIN, 0};
-    if (::poll(&ready, 1, -1) < 0) {
-      if (errno == EINTR && onTerminalEvents_) onTerminalEvents_();
+    if (::ppoll(&ready, 1, nullptr, keyWaitSignalMask()) < 0) {
       if (errno != EINTR) ended_ = true;
       continue;
     }

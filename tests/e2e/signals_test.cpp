@@ -115,6 +115,21 @@ TEST(Signals, AResizeWhileAPageIsShownRepaintsItAndLosesNothing) {
   quitFromMenu(s);
 }
 
+TEST(Signals, AResizeWhileRedirectedInputIsAwaitedRepaintsTheScreen) {
+  DataTree tree = DataTree::withDataFiles(sampleDataFiles());
+  SessionOptions options = programIn(tree);
+  options.standardInput = StreamTarget::toPipe();
+  PtySession s(options);
+  ASSERT_TRUE(waitForScreen(s, titleScreen(), std::nullopt, "the title"));
+  s.resize(20, 70);
+  ASSERT_TRUE(s.waitForText(20, 1, "Terminal 70x20, needs 80x25")) << "the screen redrawn for the smaller size";
+  s.resize(25, 80);
+  ASSERT_TRUE(waitForScreen(s, titleScreen(), std::nullopt, "the whole title again"));
+  s.writeStdin("\r3\r");
+  EXPECT_EQ(s.waitExit(), exitedWith(0));
+  EXPECT_TRUE(terminalHandedBack(s));
+}
+
 TEST(Signals, StandardOutputAClosedPipeDropsTheTextAndTheRunGoesOn) {
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
   SessionOptions options = programIn(tree);
