@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <optional>
 #include <utility>
 
 #include "platform/controlling_terminal.hpp"
@@ -47,8 +48,9 @@ std::unique_ptr<HostSession> HostSession::start() {
   const StartupFailure cannotStart{"Error during run-time initialization"};
   // The terminal's own description decides what is sent and how keys read.
   TerminalDescription terminal = describeTerminal(::getenv("TERM"));
-  KeyDecoderSetup keySetup;
-  if (terminal.known) keySetup.terminalKeys = terminfoKeyStrings(terminal.lookup);
+  // Without a description (or without the terminal the keypad string goes
+  // to) keys are read as they always were, whatever mode they come in.
+  std::optional<KeyDecoderSetup> keySetup;
   const TerminalHandle terminalHandle = openControllingTerminal();
   p.ttyFd = terminalHandle.fd;
   p.ttyOwned = terminalHandle.owned;
@@ -58,7 +60,11 @@ std::unique_ptr<HostSession> HostSession::start() {
     if (!enterRawMode(p.ttyFd, p.modes)) throw cannotStart;
     // The renderer sends the entry's keypad string at the start: the keys
     // then come in its forms.
-    keySetup.applicationCursorKeys = terminal.caps.keypadOn.find("\x1b[?1h") != std::string::npos;
+    if (terminal.known) {
+      keySetup.emplace();
+      keySetup->terminalKeys = terminfoKeyStrings(terminal.lookup);
+      keySetup->applicationCursorKeys = terminal.caps.keypadOn.find("\x1b[?1h") != std::string::npos;
+    }
     p.tty = std::make_unique<TtyDisplay>(p.ttyFd, glyphSetOfLocale(), std::move(terminal.caps));
   } else if (p.stdinIsConsole) {
     // Keys from a terminal that is not the controlling one still need raw mode.

@@ -20,7 +20,7 @@ namespace keys {
 inline constexpr std::string_view enter = "\r";
 inline constexpr std::string_view ctrlC = "\x03";
 inline constexpr std::string_view ctrlT = "\x14";
-inline constexpr std::string_view left = "\x1b[D";
+inline constexpr std::string_view left = "\x1bOD";  // as sent in the cursor-key mode the program sets
 inline constexpr std::string_view f8 = "\x1b[19~";
 }  // namespace keys
 
