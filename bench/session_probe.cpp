@@ -261,6 +261,7 @@ struct Options {
   int idleRuns = 3;
   double idleSeconds = 5;
   bool showBytes = false;
+  std::string term = "xterm-256color";  // the terminal the program is told it talks to
 };
 
 [[noreturn]] void giveUp(const std::string& what, const PtySession& s) {
@@ -283,6 +284,9 @@ void settle(PtySession& s, std::chrono::milliseconds quiet = 30ms) {
 SessionOptions sessionOptions(const Options& options) {
   SessionOptions o;
   o.executable = options.executable;
+  o.environment = {"LANG=C.UTF-8", "TERM=" + options.term};
+  // An eight-colour entry draws bright colours as bold, which such terminals show bright.
+  o.boldIsBright = true;
   return o;
 }
 
@@ -526,8 +530,9 @@ Options parseOptions(int argc, char** argv) {
     else if (a == "--idle-runs") o.idleRuns = std::stoi(value());
     else if (a == "--idle-seconds") o.idleSeconds = std::stod(value());
     else if (a == "--show-bytes") o.showBytes = true;
+    else if (a == "--term") o.term = value();
     else throw std::invalid_argument("usage: session_probe [--exe PATH] [--runs N] [--idle-runs N] "
-                                     "[--idle-seconds S] [--show-bytes]");
+                                     "[--idle-seconds S] [--show-bytes] [--term NAME]");
   }
   if (o.executable.empty()) o.executable = e2e::programUnderTest();
   if (o.runs < 1 || o.idleRuns < 0) throw std::invalid_argument("--runs must be at least 1");
