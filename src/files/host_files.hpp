@@ -39,12 +39,15 @@ class HostFiles {
   // The root folder of a drive.
   virtual HostResult openDrive(char letter) = 0;
   // A folder inside an open folder. A name is one component: never empty,
-  // ".", ".." or holding '/'; a symbolic link is never followed.
+  // ".", ".." or holding '/'. A symbolic link is followed only while it
+  // stays inside the drive; one that leads out, nowhere or round in circles
+  // fails as the link itself.
   virtual HostResult openFolder(HostHandle folder, const std::string& name) = 0;
   // Every name in an open folder except "." and "..".
   virtual HostListing listFolder(HostHandle folder) = 0;
-  // An existing file in an open folder, in the given access; a symbolic
-  // link is never followed.
+  // An existing file in an open folder, in the given access, never waiting
+  // (for a FIFO's writer, say); links as for folders. Anything but a file or
+  // a character device fails as a file that cannot be used.
   virtual HostResult openFile(HostHandle folder, const std::string& name, HostAccess access) = 0;
   // Creates an empty file with normal permissions and gives its handle;
   // fails with EEXIST when the name is already there.

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <utility>
 
@@ -33,15 +34,69 @@ int retryInterrupted(Call call) {
   return result;
 }
 
-HostResult openIn(HostHandle folder, const std::string& name, int flags, mode_t mode = 0) {
-  if (!isPlainComponent(name)) return HostResult{0, EINVAL};
-  const int fd = retryInterrupted(
-      [&] { return ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode); });
-  if (fd < 0) return failure();
-  return HostResult{fd, 0};
+// What a data file may be: a file, or a character device as the record-file
+// service knows them. A FIFO, a socket or a block device is not used: a FIFO
+// would wait for a writer, a socket cannot be opened at all.
+bool isUsableFile(mode_t mode) { return S_ISREG(mode) || S_ISCHR(mode); }
+
+// The errno of a file that cannot be used as a data file: another failure of
+// the open, as the service judges it.
+constexpr int unusableFile = EINVAL;
+
+// Opens an entry that is no link. Never blocks: O_NONBLOCK for the open
+// itself, cleared afterwards for the reads. A file is checked for its kind
+// before (a socket or a FIFO is not even opened) and after the open.
+int openEntry(int folder, const std::string& name, int flags) {
+  const bool file = (flags & O_DIRECTORY) == 0;
+  struct stat status {};
+  if (file && ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(status.st_mode) &&
+      !isUsableFile(status.st_mode)) {
+    errno = unusableFile;
+    return -1;
+  }
+  const int fd = retryInterrupted([&] {
+    return ::openat(folder, name.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  });
+  if (fd < 0) return -1;
+  if (file && (::fstat(fd, &status) != 0 || !isUsableFile(status.st_mode))) {
+    ::close(fd);
+    errno = unusableFile;
+    return -1;
+  }
+  const int openFlags = ::fcntl(fd, F_GETFL);
+  if (openFlags >= 0) ::fcntl(fd, F_SETFL, openFlags & ~O_NONBLOCK);
+  return fd;
+}
+
+bool isLink(HostHandle folder, const std::string& name) {
+  struct stat status {};
+  return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
 }
 
 }  // namespace
+
+HostResult PosixHostFiles::openIn(HostHandle folder, const std::string& name, int flags) {
+  if (!isPlainComponent(name)) return HostResult{0, EINVAL};
+  const auto folderPlace = places_.find(folder);
+  const int fd = openEntry(folder, name, flags);
+  if (fd >= 0) {
+    if (folderPlace != places_.end() && (flags & O_DIRECTORY) != 0) {
+      DrivePlace place = folderPlace->second;
+      place.names.push_back(name);
+      places_[fd] = std::move(place);
+    }
+    return HostResult{fd, 0};
+  }
+  const HostResult refused = failure();
+  // A link is followed while it stays inside the drive; one that leads out,
+  // nowhere or round in circles is refused as a link always was.
+  if (folderPlace == places_.end() || !isLink(folder, name)) return refused;
+  FollowedOpen followed = openFollowingLinks(folderPlace->second, name, openEntry, flags);
+  if (followed.refused) return refused;
+  if (followed.fd < 0) return HostResult{0, followed.error};
+  if ((flags & O_DIRECTORY) != 0) places_[followed.fd] = std::move(followed.place);
+  return HostResult{followed.fd, 0};
+}
 
 PosixHostFiles::PosixHostFiles(std::string dataRoot) : dataRoot_(std::move(dataRoot)) {}
 
@@ -64,8 +119,9 @@ HostResult PosixHostFiles::openDrive(char letter) {
   if (folder.empty()) return HostResult{0, ENODEV};
   // The drive folder itself may be a link placed by whoever set up the tree.
   const int fd = retryInterrupted(
-      [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+      [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return failure();
+  places_[fd] = DrivePlace{folder, {}};
   return HostResult{fd, 0};
 }
 
@@ -111,11 +167,17 @@ HostResult PosixHostFiles::openFile(HostHandle folder, const std::string& name, 
 }
 
 HostResult PosixHostFiles::createFile(HostHandle folder, const std::string& name) {
-  // O_EXCL: an existing file is never truncated.
-  return openIn(folder, name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  // O_EXCL: an existing file is never truncated, and a link is never followed.
+  if (!isPlainComponent(name)) return HostResult{0, EINVAL};
+  const int fd = retryInterrupted([&] {
+    return ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  });
+  if (fd < 0) return failure();
+  return HostResult{fd, 0};
 }
 
 int PosixHostFiles::close(HostHandle handle) {
+  places_.erase(handle);
   // Linux gives the descriptor back even when close is interrupted.
   if (::close(handle) < 0 && errno != EINTR) return errno;
   return 0;

@@ -1,12 +1,15 @@
 #pragma once
 // The record-file service's host calls over POSIX: drive X: is the folder
 // <data root>/drive_x. Below a drive folder every component is opened on its
-// own with O_NOFOLLOW, relative to the folder before it, so no name and no
-// symbolic link can lead outside the drive.
+// own with O_NOFOLLOW, relative to the folder before it, and a symbolic link
+// is followed by hand only while it stays inside the drive (drive_links.hpp),
+// so no name and no link can lead outside it. No open ever blocks.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "files/host_files.hpp"
+#include "platform/drive_links.hpp"
 
 namespace trelkova {
 
@@ -30,7 +33,11 @@ class PosixHostFiles : public HostFiles {
   std::string driveFolder(char letter) const;
 
  private:
+  HostResult openIn(HostHandle folder, const std::string& name, int flags);
+
   std::string dataRoot_;
+  // Where each open folder stands, for the links inside it.
+  std::map<HostHandle, DrivePlace> places_;
 };
 
 // <folder of the executable>/../share/trelkova, from the executable's own

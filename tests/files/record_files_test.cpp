@@ -1,11 +1,14 @@
 #include "files/record_files.hpp"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -177,6 +180,147 @@ TEST_F(RecordFilesTest, NoLinkLeadsOutsideTheDrive) {
   }
   EXPECT_EQ(folders.read("outside/SECRET.DAT"), "secret");
   EXPECT_FALSE(std::filesystem::exists(folders.root() / "outside/NEW.DAT"));
+}
+
+// One entry of a layout below the data root: a file with its bytes, a
+// folder, a symbolic link with its target, a FIFO or a socket.
+struct LayoutEntry {
+  enum Kind : std::uint8_t { file, folder, link, fifo, socket };
+  std::string path;
+  Kind kind;
+  std::string content;
+};
+
+void build(const DriveFolders& folders, const std::vector<LayoutEntry>& layout) {
+  for (const LayoutEntry& entry : layout) {
+    const std::filesystem::path path = folders.root() / entry.path;
+    std::filesystem::create_directories(path.parent_path());
+    switch (entry.kind) {
+      case LayoutEntry::file: folders.write(entry.path, entry.content); break;
+      case LayoutEntry::folder: std::filesystem::create_directories(path); break;
+      case LayoutEntry::link: std::filesystem::create_symlink(entry.content, path); break;
+      case LayoutEntry::fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); break;
+      case LayoutEntry::socket: {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(path.string().size(), sizeof address.sun_path);
+        std::copy_n(path.c_str(), path.string().size(), address.sun_path);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+        break;
+      }
+    }
+  }
+}
+
+// Every path below a folder, links not followed (a loop is listed as a link).
+void listTree(const std::filesystem::path& root, const std::filesystem::path& folder, std::set<std::string>& paths) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    paths.insert(entry.path().lexically_relative(root).string());
+    if (entry.symlink_status().type() == std::filesystem::file_type::directory) listTree(root, entry.path(), paths);
+  }
+}
+
+std::set<std::string> treeOf(const DriveFolders& folders) {
+  std::set<std::string> paths;
+  listTree(folders.root(), folders.root(), paths);
+  return paths;
+}
+
+// A chain of links L0 -> L1 -> ... -> L<count-1> -> FIXED.DAT in TRELKOVA,
+// FXDICREG.DAT the first of them.
+std::vector<LayoutEntry> linkChain(int count) {
+  std::vector<LayoutEntry> layout{{"drive_c/TRELKOVA/FIXED.DAT", LayoutEntry::file, "FIXED DATA"}};
+  for (int i = 0; i < count; ++i) {
+    const std::string name = i == 0 ? "FXDICREG.DAT" : "L" + std::to_string(i);
+    const std::string target = i + 1 == count ? "FIXED.DAT" : "L" + std::to_string(i + 1);
+    layout.push_back({"drive_c/TRELKOVA/" + name, LayoutEntry::link, target});
+  }
+  return layout;
+}
+
+TEST(RecordFileLinksTest, LinksAreFollowedWhileTheyStayInsideTheDrive) {
+  using E = LayoutEntry;
+  const E secret{"outside/SECRET.DAT", E::file, "SECRET DATA"};
+  struct Case {
+    const char* layoutName;
+    std::vector<LayoutEntry> layout;
+    int error;                // 0: the open succeeds
+    std::string firstBytes;   // what record 1 then starts with
+  };
+  const Case cases[] = {
+      {"file -> file beside it",
+       {{"drive_c/TRELKOVA/FIXED.DAT", E::file, "FIXED DATA"}, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "FIXED.DAT"}},
+       0, "FIXED DATA"},
+      {"folder -> folder beside it",
+       {{"drive_c/CATALOG/FXDICREG.DAT", E::file, "CATALOGUE"}, {"drive_c/TRELKOVA", E::link, "CATALOG"}},
+       0, "CATALOGUE"},
+      {"file -> ../ another folder",
+       {{"drive_c/SHARED/FIXED.DAT", E::file, "SHARED"}, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "../SHARED/FIXED.DAT"}},
+       0, "SHARED"},
+      {"../ from the folder the link is in, not the one it was reached by",
+       {{"drive_c/A/CATALOG/FXDICREG.DAT", E::link, "../COMMON/F.DAT"},
+        {"drive_c/A/COMMON/F.DAT", E::file, "COMMON"},
+        {"drive_c/TRELKOVA", E::link, "A/CATALOG"}},
+       0, "COMMON"},
+      {"./ and a trailing slash",
+       {{"drive_c/CATALOG/FXDICREG.DAT", E::file, "CATALOGUE"}, {"drive_c/TRELKOVA", E::link, "./CATALOG/"}},
+       0, "CATALOGUE"},
+      {"a target in other letter case",
+       {{"drive_c/TRELKOVA/FIXED.DAT", E::file, "FIXED DATA"}, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "fixed.dat"}},
+       0, "FIXED DATA"},
+      {"a chain of 40 links", linkChain(40), 0, "FIXED DATA"},
+      {"a chain of 41 links", linkChain(41), errPathFileAccessError, ""},
+      {"file -> out of the drive",
+       {secret, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "../../outside/SECRET.DAT"}},
+       errPathFileAccessError, ""},
+      {"file -> out of the drive and back in",
+       {{"drive_c/TRELKOVA/FIXED.DAT", E::file, "FIXED DATA"},
+        {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "../../drive_c/TRELKOVA/FIXED.DAT"}},
+       errPathFileAccessError, ""},
+      {"file -> an absolute path", {secret, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "/etc/hostname"}},
+       errPathFileAccessError, ""},
+      {"file -> nothing", {{"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "MISSING.DAT"}}, errPathFileAccessError, ""},
+      {"file -> itself", {{"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "FXDICREG.DAT"}}, errPathFileAccessError, ""},
+      {"file -> another link -> the first",
+       {{"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "OTHER.DAT"}, {"drive_c/TRELKOVA/OTHER.DAT", E::link, "FXDICREG.DAT"}},
+       errPathFileAccessError, ""},
+      {"file -> a folder",
+       {{"drive_c/TRELKOVA/SUB", E::folder, ""}, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "SUB"}},
+       errPathFileAccessError, ""},
+      {"file -> a FIFO",
+       {{"drive_c/TRELKOVA/PIPE", E::fifo, ""}, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "PIPE"}},
+       errPathFileAccessError, ""},
+      {"a FIFO", {{"drive_c/TRELKOVA/FXDICREG.DAT", E::fifo, ""}}, errPathFileAccessError, ""},
+      {"a socket", {{"drive_c/TRELKOVA/FXDICREG.DAT", E::socket, ""}}, errPathFileAccessError, ""},
+      {"folder -> out of the drive", {secret, {"drive_c/TRELKOVA", E::link, "../../outside"}}, errPathNotFound, ""},
+      {"folder -> nothing", {{"drive_c/TRELKOVA", E::link, "NOWHERE"}}, errPathNotFound, ""},
+      {"folder -> a file",
+       {{"drive_c/FILE.DAT", E::file, "FILE"}, {"drive_c/TRELKOVA", E::link, "FILE.DAT"}}, errPathNotFound, ""},
+      {"folder -> the drive's parent", {{"drive_c/TRELKOVA", E::link, ".."}}, errPathNotFound, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layoutName);
+    DriveFolders folders;
+    build(folders, c.layout);
+    const std::set<std::string> before = treeOf(folders);
+    PosixHostFiles host{folders.root().string()};
+    FileTable files{host};
+    EXPECT_EQ(raisedError([&] { files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode); }), c.error);
+    EXPECT_EQ(files.isBound(1), c.error == 0);
+    if (files.isBound(1)) {
+      Record record{};
+      files.readRecord(1, 1, record.data(), 17);
+      EXPECT_EQ(std::string(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(c.firstBytes.size())),
+                c.firstBytes);
+    }
+    files.closeAllFiles();
+    EXPECT_EQ(treeOf(folders), before) << "nothing is created";
+    if (std::filesystem::exists(folders.root() / "outside/SECRET.DAT")) {
+      EXPECT_EQ(folders.read("outside/SECRET.DAT"), "SECRET DATA");
+    }
+  }
 }
 
 TEST_F(RecordFilesTest, AFolderIsNoRecordFile) {
