@@ -23,6 +23,25 @@ TEST(ProgramDataRootTest, IsShareTrelkovaBesideTheExecutablesFolder) {
   EXPECT_EQ(programDataRoot(), (build / "share" / "trelkova").string());
 }
 
+TEST(ProgramDataRootTest, ComesFromTheFirstPathThatLeadsToTheExecutable) {
+  DriveFolders tree;
+  tree.write("T/bin/trelkova", "program");
+  tree.write("T/share/trelkova/drive_c/X.DAT", "x");
+  std::filesystem::create_directories(tree.root() / "links");
+  std::filesystem::create_symlink(tree.root() / "T/bin/trelkova", tree.root() / "links/trelkova");
+  const std::string shareOfT = (std::filesystem::canonical(tree.root()) / "T/share/trelkova").string();
+  const std::string noProc = (tree.root() / "proc/self/exe").string();
+
+  EXPECT_EQ(dataRootBeside((tree.root() / "T/bin/trelkova").string()), shareOfT);
+  EXPECT_EQ(dataRootBeside((tree.root() / "links/trelkova").string()), shareOfT) << "every link resolved";
+  EXPECT_EQ(dataRootBeside((tree.root() / "T/bin/../bin/trelkova").string()), shareOfT);
+  EXPECT_EQ(dataRootBeside(noProc), "");
+  EXPECT_EQ(dataRootBeside((tree.root() / "T/bin").string()), "") << "a folder is no executable";
+  EXPECT_EQ(dataRootBeside(""), "");
+  EXPECT_EQ(firstDataRoot({noProc, (tree.root() / "T/bin/trelkova").string()}), shareOfT);
+  EXPECT_EQ(firstDataRoot({noProc, ""}), "");
+}
+
 TEST(PosixHostFilesTest, DrivesAreLowerCaseFoldersOfTheRoot) {
   DriveFolders folders;
   PosixHostFiles host{folders.root().string()};
