@@ -73,6 +73,9 @@ TEST(FaultDescriptors, ClosedStandardStreamsReadAndWriteNothingElse) {
 }
 
 TEST(FaultDescriptors, WithNoFreeDescriptorTheScreenAndTheReportAreOnTheTerminalOfTheStandardStreams) {
+#ifdef TRELKOVA_SANITIZED
+  GTEST_SKIP() << "the sanitizers' run-time needs descriptors, /proc and stack of its own";
+#endif
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
   SessionOptions options = programIn(tree);
   options.limits = {{RLIMIT_NOFILE, 3}};
@@ -104,6 +107,9 @@ bool canHideProc() {
 }
 
 TEST(FaultDescriptors, WithoutProcTheDataIsFoundByThePathTheProgramWasStartedUnder) {
+#ifdef TRELKOVA_SANITIZED
+  GTEST_SKIP() << "the sanitizers' run-time needs descriptors, /proc and stack of its own";
+#endif
   if (!canHideProc()) GTEST_SKIP() << "no mount namespace with /proc hidden here (needs root and unshare)";
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
   PtySession s(withoutProc(tree, "exec \"$0\""));
@@ -115,6 +121,9 @@ TEST(FaultDescriptors, WithoutProcTheDataIsFoundByThePathTheProgramWasStartedUnd
 }
 
 TEST(FaultDescriptors, WithoutProcAndNoPathToTheExecutableTheRunSaysWhatIsMissing) {
+#ifdef TRELKOVA_SANITIZED
+  GTEST_SKIP() << "the sanitizers' run-time needs descriptors, /proc and stack of its own";
+#endif
   if (!canHideProc()) GTEST_SKIP() << "no mount namespace with /proc hidden here (needs root and unshare)";
   if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is needed to run a descriptor";
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());

@@ -32,6 +32,9 @@ long sleepingSystemCall(pid_t pid) {
 constexpr rlim_t overflowingStack = 20 * 1024;
 
 TEST(FaultEndings, AStackOverflowRestoresTheTerminalAndEndsAsASegmentationFault) {
+#ifdef TRELKOVA_SANITIZED
+  GTEST_SKIP() << "the sanitizers' run-time needs descriptors, /proc and stack of its own";
+#endif
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
   SessionOptions options = programIn(tree);
   options.limits = {{RLIMIT_STACK, overflowingStack}, {RLIMIT_CORE, 0}};
