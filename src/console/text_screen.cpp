@@ -15,8 +15,6 @@ constexpr int scrollBottom = 24;
 constexpr int pendingWrapColumn = screenColumns + 1;
 // The longest text the text storage can hold.
 constexpr int longestText = 32767;
-// An item this long never fits on a row, whatever the column.
-constexpr std::size_t neverFits = 256;
 // The stream column only matters for the fit check; keep it from growing without end.
 constexpr int streamColumnLimit = 1 << 20;
 
@@ -48,9 +46,9 @@ constexpr std::array<std::uint8_t, screenColumns> labelLine = [] {
 
 bool fits(std::size_t length, int column) {
   if (length == 0 || column == 1) return true;
-  if (length >= neverFits) return false;
+  // Compared unsigned: a length past the int range never fits either.
   const int left = std::max(0, pendingWrapColumn - column);
-  return static_cast<int>(length) <= left;
+  return length <= static_cast<std::size_t>(left);
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ class TextScreen {
   void writeToStream(TextView text);
   void streamNewLine();
   void consoleNewLine();
-  // Every cell change goes through these, so revision counts real changes.
+  // Every cell change goes through these or storeRun, which does setCell's
+  // compare-and-count inline for a whole run, so revision counts real changes.
   void setCell(int index, Cell value);
   void fillRow(int row, Cell value);
   void moveRowsUp(int top, int bottom);

@@ -45,9 +45,11 @@ std::optional<KeyPress> StdinKeys::waitKey() {
   for (;;) {
     if (next_ < buffer_.size()) return KeyPress{static_cast<std::uint8_t>(buffer_[next_++]), 0};
     if (ended_) return std::nullopt;
-    // A resize or a continue is held back everywhere but in this wait: one
-    // that came before it is acted on here, one that comes during it
-    // interrupts it (ppoll lets them through, read would be restarted).
+    // SIGWINCH and SIGCONT are blocked everywhere but inside this ppoll: one
+    // that came earlier is delivered as the wait starts, one that comes during
+    // it interrupts it (ppoll is never restarted, read would be). The loop
+    // then comes round to onTerminalEvents_, which repaints a screen shown on
+    // a terminal, before it waits again.
     if (onTerminalEvents_) onTerminalEvents_();
     pollfd ready{fd_, POLLIN, 0};
     if (::ppoll(&ready, 1, nullptr, keyWaitSignalMask()) < 0) {

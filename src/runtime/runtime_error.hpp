@@ -1,6 +1,7 @@
 #pragma once
 // The one way an operation fails: raiseRuntimeError(n) never returns. It unwinds
-// to the single place in main that writes the failure report and ends the run.
+// to runToEnd, which main runs the program under: the single place that writes
+// the failure report and ends the run.
 #include <cstdint>
 #include <string_view>
 
@@ -35,12 +36,15 @@ enum ErrorNumber : int {
   errOutOfStackSpace = 257,
 };
 
-// Thrown by raiseRuntimeError; caught only in main.
+// Thrown by raiseRuntimeError; caught by runToEnd, which reports it. The end
+// sequence also catches the failures of its own steps (closing the files, the
+// key wait), since the run is ending anyway.
 struct RuntimeFailure {
   int errorNumber;
 };
 
-// Thrown by endProgram and endOnBreak; caught only in main.
+// Thrown by endProgram and endOnBreak; caught by runToEnd, which ends the run
+// the way it asks for.
 struct ProgramEnding {
   enum Kind : std::uint8_t { orderly, onBreak } kind;
 };
