@@ -9,6 +9,13 @@ namespace {
 
 constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
 
+// A normal double is 1.f * 2^(field - 1023); with its 53 bits moved to the top
+// of the significand it keeps that power, so the exponent is field - 1023 + 16383.
+constexpr int normalExponentOffset = ExtendedFloat::exponentBias - 1023;  // 15360
+// A subnormal is fraction * 2^-1074; shifted left until bit 63 is set, that is
+// significand * 2^(-1074 - shift), so the exponent is 16383 + 63 - 1074 - shift.
+constexpr int subnormalExponentBase = ExtendedFloat::exponentBias + 63 - 1074;  // 15372
+
 std::uint64_t bitsOf(double value) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -39,10 +46,11 @@ ExtendedFloat extendedFromDouble(double value) {
     if (fraction == 0) return ExtendedFloat{0, 0, negative};
     // Subnormal: fraction * 2^-1074, normalised.
     const int shift = std::countl_zero(fraction);
-    return ExtendedFloat{fraction << shift, static_cast<std::uint16_t>(15372 - shift), negative};
+    return ExtendedFloat{fraction << shift, static_cast<std::uint16_t>(subnormalExponentBase - shift),
+                         negative};
   }
   return ExtendedFloat{(fraction | (std::uint64_t{1} << 52)) << 11,
-                       static_cast<std::uint16_t>(field + 15360), negative};
+                       static_cast<std::uint16_t>(field + normalExponentOffset), negative};
 }
 
 double extendedToDouble(const ExtendedFloat& value) {

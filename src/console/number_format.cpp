@@ -15,6 +15,23 @@ constexpr UInt128 fractionMask = (UInt128{1} << 72) - 1;
 // below a decimal boundary (from the rounded scaling) come out on it.
 constexpr UInt128 roundingBias = UInt128{922} << 8;
 
+// The decimal exponent estimate: log10 x + 1 in 16.16 fixed point, from the
+// biased binary exponent and the top 8 bits t (128..255) of the significand.
+// Taken down to a whole number it is k of x = 0.d1d2... * 10^k or one less,
+// for every positive single; the one correction by a tenth mends the latter.
+// 65536 log10 2 = 19728.30 per binary exponent: 19728 and 77/256 of it.
+constexpr std::int32_t log10Of2Whole = 19728;
+constexpr std::int32_t log10Of2In256ths = 77;
+// log10 of the significand t/128 in [1, 2) by its chord: 65536 log10(2) / 128
+// = 154.1 per step of t.
+constexpr std::int32_t chordStep = 154;
+// Takes off the exponent bias and the chord's start at t = 128, adds the 1
+// (65536), and 17 lower still keeps the estimate a little further from k + 1.
+constexpr std::int32_t estimateOffset = log10Of2Whole * ExtendedFloat::exponentBias +
+                                        log10Of2In256ths * (ExtendedFloat::exponentBias >> 8) +
+                                        chordStep * 128 - 65536 + 17;
+static_assert(estimateOffset == 323162868);
+
 // Sign position, 7 digits, point, "E", exponent sign, two exponent digits.
 constexpr int longestText = 13;
 struct TextBuffer {
@@ -74,11 +91,11 @@ std::string_view specialDigits(std::uint32_t bits) {
 
 ScaledSingle scaleSingle(float positive) {
   const ExtendedFloat x = extendedFromDouble(static_cast<double>(positive));
-  // Decimal exponent estimate from the binary exponent and the top 8 bits of
-  // the significand, in 16.16 fixed point.
+  // The decimal exponent estimate, in 16.16 fixed point.
   const std::int32_t biased = x.exponent;
   const std::int32_t top = static_cast<std::int32_t>(x.significand >> 56);
-  const std::int32_t q = 19728 * biased + 77 * (biased >> 8) + 154 * top - 323162868;
+  const std::int32_t q =
+      log10Of2Whole * biased + log10Of2In256ths * (biased >> 8) + chordStep * top - estimateOffset;
   ScaledSingle scaled{scaleByPowerOfTen(x, -(q >> 16)), q >> 16};
   if (!magnitudeLess(scaled.y, formatThreshold)) {
     ++scaled.k;
