@@ -50,14 +50,23 @@ constexpr ScanCodes kScanCodes[] = {
 };
 
 // The xterm modifier parameter m is 1 + a bit set: 1 Shift, 2 Alt, 4 Ctrl,
-// 8 Meta. The PC keyboard knows one modifier per key: Alt before Ctrl before
-// Shift.
+// 8 Meta.
+constexpr int shiftBit = 1;
+constexpr int altBit = 2;
+constexpr int ctrlBit = 4;
+constexpr int metaBit = 8;
+constexpr int noModifier = 1;
+constexpr int withShift = 1 + shiftBit;
+constexpr int withCtrl = 1 + ctrlBit;
+constexpr int withCtrlShift = 1 + ctrlBit + shiftBit;
+
+// The PC keyboard knows one modifier per key: Alt before Ctrl before Shift.
 KeyPress modifiedKey(Key key, int modifier) {
   const ScanCodes& codes = kScanCodes[static_cast<int>(key)];
   const int bits = modifier - 1;
-  if (bits & (2 | 8)) return extended(codes.alt);
-  if (bits & 4) return extended(codes.ctrl);
-  if (bits & 1) return extended(codes.shift);
+  if (bits & (altBit | metaBit)) return extended(codes.alt);
+  if (bits & ctrlBit) return extended(codes.ctrl);
+  if (bits & shiftBit) return extended(codes.shift);
   return extended(codes.plain);
 }
 
@@ -101,10 +110,10 @@ const NumberKey* numberKey(int number) {
 // modifier parameters.
 int rxvtEndingModifier(char finalByte) {
   switch (finalByte) {
-    case '~': return 1;
-    case '$': return 1 + 1;
-    case '^': return 1 + 4;
-    case '@': return 1 + 4 + 1;
+    case '~': return noModifier;
+    case '$': return withShift;
+    case '^': return withCtrl;
+    case '@': return withCtrlShift;
     default: return 0;
   }
 }
@@ -209,18 +218,18 @@ std::optional<Parameters> parseParameters(std::string_view s) {
 
 // A modifier parameter, a default one being 1 (none); 0 when out of range.
 int modifierOf(int value) {
-  if (value == kDefault) return 1;
-  return value >= 1 && value <= 16 ? value : 0;
+  if (value == kDefault) return noModifier;
+  return value >= noModifier && value <= 1 + (shiftBit | altBit | ctrlBit | metaBit) ? value : 0;
 }
 
 // The modifier of a key that is only a final byte: "", "m" (old SS3 form) or
 // "1;m". 0 when the parameters do not fit.
 int letterKeyModifier(const Parameters& p, bool bareModifierAllowed) {
   switch (p.count) {
-    case 0: return 1;
+    case 0: return noModifier;
     case 1:
       if (bareModifierAllowed) return modifierOf(p.value[0]);
-      return p.value[0] == kDefault || p.value[0] == 1 ? 1 : 0;
+      return p.value[0] == kDefault || p.value[0] == 1 ? noModifier : 0;
     case 2: return p.value[0] == kDefault || p.value[0] == 1 ? modifierOf(p.value[1]) : 0;
     default: return 0;
   }
@@ -238,7 +247,7 @@ std::optional<KeyPress> decodeLetterKey(char finalByte, const Parameters& p, boo
                                         KeyDecoder::CursorKeys mode) {
   for (const auto& f : kLetterFinals) {
     if (f.finalByte != finalByte) continue;
-    if (isOtherCursorForm(finalByte, p, ss3, mode)) return modifiedKey(f.key, 1 + 4);
+    if (isOtherCursorForm(finalByte, p, ss3, mode)) return modifiedKey(f.key, withCtrl);
     const int modifier = letterKeyModifier(p, ss3);
     if (modifier == 0) return std::nullopt;
     return modifiedKey(f.key, modifier);
@@ -257,7 +266,7 @@ std::optional<KeyPress> decodeNumberKey(char finalByte, const Parameters& p) {
   }
   const NumberKey* n = numberKey(p.value[0]);
   if (!n) return std::nullopt;
-  if (n->shifted) modifier = ((modifier - 1) | 1) + 1;
+  if (n->shifted) modifier = ((modifier - 1) | shiftBit) + 1;
   return modifiedKey(n->key, modifier);
 }
 
@@ -269,18 +278,18 @@ std::optional<KeyPress> decodeCsiSequence(char finalByte, const Parameters& p,
     return extended(15);  // Shift-Tab
   }
   if (finalByte >= 'a' && finalByte <= 'd' && p.count == 0)
-    return modifiedKey(kRxvtArrows[finalByte - 'a'], 1 + 1);
+    return modifiedKey(kRxvtArrows[finalByte - 'a'], withShift);
   // st with the keypad in normal mode: Insert is "set insert mode", Delete
   // "delete character". With parameters P is F1 (ESC [ 1 ; m P).
-  if (finalByte == 'h' && p.count == 1 && p.value[0] == 4) return modifiedKey(Key::insert, 1);
-  if (finalByte == 'P' && p.count == 0) return modifiedKey(Key::del, 1);
+  if (finalByte == 'h' && p.count == 1 && p.value[0] == 4) return modifiedKey(Key::insert, noModifier);
+  if (finalByte == 'P' && p.count == 0) return modifiedKey(Key::del, noModifier);
   return decodeLetterKey(finalByte, p, false, mode);
 }
 
 std::optional<KeyPress> decodeSs3Sequence(char finalByte, const Parameters& p,
                                           KeyDecoder::CursorKeys mode) {
   if (finalByte >= 'a' && finalByte <= 'd' && p.count == 0)
-    return modifiedKey(kRxvtArrows[finalByte - 'a'], 1 + 4);
+    return modifiedKey(kRxvtArrows[finalByte - 'a'], withCtrl);
   if (p.count == 0 || letterKeyModifier(p, true) != 0)
     for (const auto& k : kKeypad)
       if (k.finalByte == finalByte) return k.key;
@@ -491,7 +500,7 @@ void KeyDecoder::finishSequence(std::uint8_t finalByte, std::vector<KeyPress>& o
       case State::ss3: key = decodeSs3Sequence(f, *parameters, cursorKeys_); break;
       default:  // ESC [ [ A..E
         if (parameters->count == 0 && f >= 'A' && f <= 'E')
-          key = modifiedKey(static_cast<Key>(static_cast<int>(Key::f1) + (f - 'A')), 1);
+          key = modifiedKey(static_cast<Key>(static_cast<int>(Key::f1) + (f - 'A')), noModifier);
         break;
     }
   }
