@@ -356,12 +356,17 @@ void putCell(RowPaint& p, const RowTarget& t, int column) {
   advance(p.cursor, isAsciiGlyph(cell, t.geometry.glyphs), t.geometry);
 }
 
+// A rewrite costs at least a byte a cell, and no move on the 80 x 25 grid
+// takes more than the 8 bytes of CSI 25 ; 80 H: past this many cells the move
+// wins (pens aside), without building both to compare.
+constexpr int longestWorthwhileRewrite = 8;
+
 // Whether rewriting the unchanged cells from..to-1 is cheaper than moving over
 // them. Only plain ASCII is rewritten, and only from an exactly known cursor:
 // after a glyph of ambiguous width each run is positioned again.
 bool rewritingPays(const RowPaint& p, const RowTarget& t, int from, int to) {
   if (!p.cursor.rowKnown || !p.cursor.columnKnown || p.cursor.column != from) return false;
-  if (to - from > 8) return false;
+  if (to - from > longestWorthwhileRewrite) return false;
   std::string rewrite;
   TerminalPen pen = p.pen;
   for (int c = from; c < to; ++c) {
