@@ -131,7 +131,7 @@ EditingAction editingAction(int editingCode) {
     if (entry.editingCode == editingCode) return entry.action;
   }
   if (editingCode >= firstFunctionKeyCode && editingCode <= lastFunctionKeyCode) {
-    return {ignore, unchanged};
+    return {nothing, unchanged};
   }
   return {bell, unchanged};
 }
@@ -208,7 +208,6 @@ EditSignal LineEditor::perform(int editingCode) {
       }
       return EditSignal::none;
     case nothing:
-    case ignore:
       return EditSignal::none;
     case toStart:
       position_ = 0;

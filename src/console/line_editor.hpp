@@ -42,7 +42,7 @@ enum class EditAction : std::uint8_t {
   breakInput,
   eraseToEnd,
   wordRight,
-  nothing,
+  nothing,  // Ctrl-J and the function keys, told apart by their insert flag effect
   toStart,
   finish,
   toEnd,
@@ -54,7 +54,6 @@ enum class EditAction : std::uint8_t {
   toggleInsert,
   toggleKeyLabels,
   deleteAtPosition,
-  ignore,
   bell,
 };
 

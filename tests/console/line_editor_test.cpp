@@ -108,7 +108,7 @@ TEST(EditingActionTest, ActionsAndTheirInsertFlagEffect) {
       {28, {right, clears}},          {29, {left, clears}},            {8, {deleteLeft, unchanged}},
       {9, {tab, unchanged}},          {18, {toggleInsert, toggled}},   {20, {toggleKeyLabels, unchanged}},
       {127, {deleteAtPosition, unchanged}},
-      {32, {ignore, unchanged}},      {43, {ignore, unchanged}},
+      {32, {nothing, unchanged}},     {43, {nothing, unchanged}},
       {7, {bell, unchanged}},         {12, {bell, unchanged}},         {16, {bell, unchanged}},
       {26, {bell, unchanged}},        {30, {bell, unchanged}},         {31, {bell, unchanged}},
       {128, {bell, unchanged}},       {44, {bell, unchanged}},
