@@ -39,7 +39,7 @@ TEST(MainLoop, WholeSessionThroughBothCataloguesAndQuit) {
   f.keys.type("\r1\rnnbq2\rbnq3\r");
 
   EXPECT_EQ(run(f).outcome, Outcome::orderlyEnd);
-  EXPECT_TRUE(sameCells(f.screen.cells(), ExpectedScreen(attr(15, 1)).cells));
+  EXPECT_TRUE(sameCells(f.screen.cells(), ExpectedCells(attr(15, 1)).cells));
   EXPECT_EQ(f.screen.row(), 1);
   EXPECT_EQ(f.screen.column(), 1);
   EXPECT_TRUE(f.keys.keys.empty());

@@ -93,7 +93,7 @@ TEST(FixedBrowser, FirstPageCellByCell) {
   f.tree.writeFile("FXDICREG.DAT", fixedFile());
   EXPECT_FALSE(f.browse(browseFixedRegulators));
 
-  ExpectedScreen e(attr(0, 3));
+  ExpectedCells e(attr(0, 3));
   e.text(1, 1, " PAGE    1 ", whiteOnBlue);
   e.text(1, 12, "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ", whiteOnBlue);
   e.text(8, 16, "                 Device =                         ", whiteOnBlue);
@@ -113,7 +113,7 @@ TEST(VariableBrowser, FirstPageCellByCell) {
   f.tree.writeFile("VARICREG.DAT", variableFile());
   EXPECT_FALSE(f.browse(browseVariableRegulators));
 
-  ExpectedScreen e(attr(0, 3));
+  ExpectedCells e(attr(0, 3));
   e.text(1, 1, " PAGE    1 ", whiteOnBlue);
   e.text(1, 12, "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ", whiteOnBlue);
   e.text(8, 16, "                 Device =                         ", whiteOnBlue);

@@ -19,8 +19,8 @@ void runUntilKeyWait(Screen&& screen) {
   EXPECT_THROW(screen(), ScriptExhausted);
 }
 
-ExpectedScreen titleWhileWaiting() {
-  ExpectedScreen e(cyanOnBlue);
+ExpectedCells titleWhileWaiting() {
+  ExpectedCells e(cyanOnBlue);
   e.text(1, 1, "                         VELMORAN TISKABEL QUENDRA FALOPH                       ", whiteOnBlue);
   e.box(4, 20, 7, 62, yellowOnBlue);
   e.text(5, 21, "     KALVENOR TEPUM ZOSTRAVEL QINDAR     ", whiteOnBlue);
@@ -52,7 +52,7 @@ TEST(TitleScreen, EnterScrollsOnceMoreAndKeepsTheReplyApart) {
   f.keys.type("hello\r");
   showTitleScreen(f.program);
   EXPECT_EQ(f.variables.titleReply, "hello");
-  ExpectedScreen before = titleWhileWaiting();
+  ExpectedCells before = titleWhileWaiting();
   // Rows 2-24 moved up by one; the new row 24 blank in bright white on blue.
   EXPECT_EQ(f.screen.cell(1, 1).attribute, cyanOnBlue);
   for (int r = 1; r <= 23; ++r)
@@ -63,8 +63,8 @@ TEST(TitleScreen, EnterScrollsOnceMoreAndKeepsTheReplyApart) {
   EXPECT_EQ(f.screen.column(), 1);
 }
 
-ExpectedScreen menuWhileTyping() {
-  ExpectedScreen e(attr(0, 3));
+ExpectedCells menuWhileTyping() {
+  ExpectedCells e(attr(0, 3));
   e.text(1, 1, "                     ZORT - KALVENOR TEPUM ZOSTRAVEL QINDAR                     ", whiteOnBlue);
   e.box(5, 23, 7, 59, yellowOnBlue);
   e.text(6, 24, "              MAIN MENU            ", yellowOnBlue);
@@ -122,7 +122,7 @@ TEST(SelectionNotice, BellTextAndPromptInBrightWhiteOnBlue) {
   ProgramFixture f;
   f.screen.setColors(0, 1);
   runUntilKeyWait([&] { showSelectionError(f.program); });
-  ExpectedScreen e(whiteOnBlue);
+  ExpectedCells e(whiteOnBlue);
   e.text(11, 15, "You must select 1, 2, or 3 from the MAIN MENU", whiteOnBlue);
   e.text(13, 18, "Press <ENTER> to return to the MAIN MENU.", whiteOnBlue);
   EXPECT_TRUE(sameCells(f.screen.cells(), e.cells));

@@ -14,7 +14,7 @@
 namespace trelkova {
 namespace {
 
-using testing::ExpectedScreen;
+using testing::ExpectedCells;
 using testing::FakeDisplay;
 using testing::rowText;
 using testing::sameCells;
@@ -60,7 +60,7 @@ int errorOf(const std::function<void()>& action) {
 
 TEST(TextScreenStart, BlankCellsInWhiteOnBlackAtTopLeft) {
   TextScreen s;
-  EXPECT_TRUE(sameCells(s.cells(), ExpectedScreen(7).cells));
+  EXPECT_TRUE(sameCells(s.cells(), ExpectedCells(7).cells));
   EXPECT_EQ(s.row(), 1);
   EXPECT_EQ(s.column(), 1);
   EXPECT_EQ(s.foreground(), 7);
@@ -94,7 +94,7 @@ TEST(TextScreenWrap, WrapIsPendingAfterColumn80) {
     s.writeText(chars(c.length), c.endsLine);
     EXPECT_EQ(s.row(), c.endRow);
     EXPECT_EQ(s.column(), c.endColumn);
-    ExpectedScreen expected(7);
+    ExpectedCells expected(7);
     const int onFirstRow = std::min(c.length, 81 - c.column);
     expected.text(c.row, c.column, chars(onFirstRow), 7);
     if (c.length > onFirstRow) expected.text(c.row + 1, 1, chars(c.length - onFirstRow), 7);
@@ -119,7 +119,7 @@ TEST(TextScreenLineEnd, RowsOneTo24ScrollOnRows24And25) {
     s.newLine();
     EXPECT_EQ(s.row(), 24);
     EXPECT_EQ(s.column(), 1);
-    ExpectedScreen expected(7);
+    ExpectedCells expected(7);
     if (c.scrolls) {
       for (int r = 1; r <= 23; ++r) expected.text(r, 1, chars(80, static_cast<char>('a' + r)), 7);
       expected.fill(24, 1, 24, 80, 0x1E);
@@ -145,7 +145,7 @@ TEST(TextScreenLineEnd, OneMoreCharacterAfterAFullRow25ScrollsAndLandsOnRow24) {
   s.writeText("Q", false);  // one character: does not fit in the pending wrap
   EXPECT_EQ(s.row(), 24);
   EXPECT_EQ(s.column(), 2);
-  ExpectedScreen expected(7);
+  ExpectedCells expected(7);
   expected.text(1, 1, "second", 7).text(24, 1, "Q", 7).text(25, 1, chars(80, 'z'), 7);
   EXPECT_TRUE(sameCells(s.cells(), expected.cells));
 }
@@ -333,7 +333,7 @@ TEST(TextScreenClear, AllCellsBlankInTheCurrentAttributeEvenRow25) {
   s.writeText("middle", false);
   s.setColors(15, 1);
   s.clearScreen();
-  EXPECT_TRUE(sameCells(s.cells(), ExpectedScreen(0x1F).cells));
+  EXPECT_TRUE(sameCells(s.cells(), ExpectedCells(0x1F).cells));
   EXPECT_EQ(s.row(), 1);
   EXPECT_EQ(s.column(), 1);
   EXPECT_EQ(s.foreground(), 15);
@@ -347,7 +347,7 @@ TEST(TextScreenClear, Row25GetsTheLabelLineWhileShown) {
   s.toggleKeyLabels();
   s.setColors(0, 3);
   s.clearScreen();
-  ExpectedScreen expected(0x30);
+  ExpectedCells expected(0x30);
   expected.text(25, 1, labelLineText, 0x30);
   EXPECT_TRUE(sameCells(s.cells(), expected.cells));
 }
@@ -506,7 +506,7 @@ TEST(TextScreenControlCodes, BellAndFormFeed) {
   EXPECT_EQ(rowText(s, 5).substr(4, 2), "ab");
   s.setColors(2, 4);
   s.writeText("c\x0C" "d", false);
-  ExpectedScreen expected(0x42);
+  ExpectedCells expected(0x42);
   expected.text(1, 1, "d", 0x42);
   EXPECT_TRUE(sameCells(s.cells(), expected.cells));
   EXPECT_EQ(s.row(), 1);
@@ -612,7 +612,7 @@ TEST(TextScreenRedirected, TextGoesOutAsBytesWithTheStreamsOwnFitCheck) {
     for (const auto& [text, endsLine] : c.writes) s.writeText(text, endsLine);
     EXPECT_EQ(sink.bytes, c.bytes);
     // Nothing reached the cells.
-    EXPECT_TRUE(sameCells(s.cells(), ExpectedScreen(7).cells));
+    EXPECT_TRUE(sameCells(s.cells(), ExpectedCells(7).cells));
     EXPECT_EQ(s.row(), 1);
     EXPECT_EQ(s.column(), 1);
   }
@@ -635,7 +635,7 @@ TEST(TextScreenRedirected, ScreenOperationsStillActOnTheScreen) {
   EXPECT_EQ(s.row(), 11);
   EXPECT_EQ(s.column(), 1);
   s.clearScreen();
-  EXPECT_TRUE(sameCells(s.cells(), ExpectedScreen(0x1E).cells));
+  EXPECT_TRUE(sameCells(s.cells(), ExpectedCells(0x1E).cells));
   EXPECT_EQ(sink.bytes, chars(75) + "prompt\r\n");
 }
 
@@ -755,7 +755,7 @@ TEST(TextScreenConsoleText, LineEndOnRow25ScrollsTheWholeScreen) {
   s.writeConsoleText("\r\nHit");
   EXPECT_EQ(s.row(), 25);
   EXPECT_EQ(s.column(), 4);
-  ExpectedScreen expected(7);
+  ExpectedCells expected(7);
   for (int r = 1; r <= 24; ++r) expected.text(r, 1, chars(80, static_cast<char>('a' + r)), 7);
   expected.fill(25, 1, 25, 80, 0x1F).text(25, 1, "Hit", 0x1F);
   EXPECT_TRUE(sameCells(s.cells(), expected.cells));

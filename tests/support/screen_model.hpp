@@ -14,29 +14,29 @@ inline std::uint8_t attr(int foreground, int background) {
   return CellAttribute::from(foreground, background).value;
 }
 
-struct ExpectedScreen {
+struct ExpectedCells {
   CellGrid cells{};
 
-  explicit ExpectedScreen(std::uint8_t fill) {
+  explicit ExpectedCells(std::uint8_t fill) {
     for (Cell& c : cells) c = Cell{32, fill};
   }
   // Blanks over rows r1-r2, columns c1-c2.
-  ExpectedScreen& fill(int r1, int c1, int r2, int c2, std::uint8_t attribute, std::uint8_t code = 32) {
+  ExpectedCells& fill(int r1, int c1, int r2, int c2, std::uint8_t attribute, std::uint8_t code = 32) {
     for (int r = r1; r <= r2; ++r)
       for (int c = c1; c <= c2; ++c) cells[cellIndex(r, c)] = Cell{code, attribute};
     return *this;
   }
-  ExpectedScreen& text(int row, int column, std::string_view t, std::uint8_t attribute) {
+  ExpectedCells& text(int row, int column, std::string_view t, std::uint8_t attribute) {
     for (std::size_t i = 0; i < t.size(); ++i)
       cells[cellIndex(row, column + static_cast<int>(i))] = Cell{static_cast<std::uint8_t>(t[i]), attribute};
     return *this;
   }
-  ExpectedScreen& code(int row, int column, std::uint8_t c, std::uint8_t attribute) {
+  ExpectedCells& code(int row, int column, std::uint8_t c, std::uint8_t attribute) {
     cells[cellIndex(row, column)] = Cell{c, attribute};
     return *this;
   }
   // A double-line box frame over rows r1-r2, columns c1-c2.
-  ExpectedScreen& box(int r1, int c1, int r2, int c2, std::uint8_t attribute) {
+  ExpectedCells& box(int r1, int c1, int r2, int c2, std::uint8_t attribute) {
     fill(r1, c1 + 1, r1, c2 - 1, attribute, 205);
     fill(r2, c1 + 1, r2, c2 - 1, attribute, 205);
     fill(r1 + 1, c1, r2 - 1, c1, attribute, 186);
