@@ -28,7 +28,7 @@ class MainMenu : public ::testing::Test {
 TEST_F(MainMenu, ShowsEveryCellAsTheUserSeesIt) {
   PtySession s(programIn(tree));
   ASSERT_TRUE(passTitle(s));
-  EXPECT_EQ(s.cursorShape(), CursorShape::underline);
+  EXPECT_EQ(s.cursorShape(), EmulatorCursorShape::underline);
   EXPECT_EQ(s.rowText(15, 23, 17), "     Selection   ") << "the field covers \"is\"";
   quitWithThree(s);
 }

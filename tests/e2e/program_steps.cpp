@@ -91,7 +91,7 @@ bool streamHasReport(std::string_view bytes, std::string_view message) {
   std::string modes = termiosDifference(s.termiosAtStart(), s.currentTermios());
   if (!modes.empty()) problems += "terminal modes not restored: " + modes + "\n";
   if (!s.cursorVisible()) problems += "the cursor is hidden\n";
-  if (s.cursorShape() != CursorShape::block) problems += "the cursor is not in the terminal's default shape\n";
+  if (s.cursorShape() != EmulatorCursorShape::block) problems += "the cursor is not in the terminal's default shape\n";
   if (!s.attributesReset()) problems += "the attributes were not reset\n";
   if (s.usedAlternateScreen()) problems += "the alternate screen was used\n";
   if (problems.empty()) return ::testing::AssertionSuccess();

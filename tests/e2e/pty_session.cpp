@@ -88,9 +88,9 @@ struct PtySession::Callbacks {
       case VTERM_PROP_CURSORBLINK: self->cursorBlink_ = value->boolean != 0; break;
       case VTERM_PROP_CURSORSHAPE:
         switch (value->number) {
-          case VTERM_PROP_CURSORSHAPE_UNDERLINE: self->cursorShape_ = CursorShape::underline; break;
-          case VTERM_PROP_CURSORSHAPE_BAR_LEFT: self->cursorShape_ = CursorShape::barLeft; break;
-          default: self->cursorShape_ = CursorShape::block; break;
+          case VTERM_PROP_CURSORSHAPE_UNDERLINE: self->cursorShape_ = EmulatorCursorShape::underline; break;
+          case VTERM_PROP_CURSORSHAPE_BAR_LEFT: self->cursorShape_ = EmulatorCursorShape::barLeft; break;
+          default: self->cursorShape_ = EmulatorCursorShape::block; break;
         }
         break;
       default: break;

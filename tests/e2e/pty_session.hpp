@@ -97,7 +97,8 @@ ExitStatus exitedWith(int code);
 ExitStatus killedBy(int signal);
 std::ostream& operator<<(std::ostream& out, const ExitStatus& status);
 
-enum class CursorShape : std::uint8_t { block, underline, barLeft };
+// The cursor as the emulator draws it; the program's CursorShape is what it asks for.
+enum class EmulatorCursorShape : std::uint8_t { block, underline, barLeft };
 
 // Keys whose bytes the emulator chooses from the modes the program set
 // (application keypad, application cursor keys).
@@ -181,7 +182,7 @@ class PtySession {
   std::string screenDump() const;                // text, colours and cursor, for failures
   CursorPosition cursor() const;
   bool cursorVisible() const { return cursorVisible_; }
-  CursorShape cursorShape() const { return cursorShape_; }
+  EmulatorCursorShape cursorShape() const { return cursorShape_; }
   bool cursorBlinking() const { return cursorBlink_; }
   int bellCount() const { return bells_; }
   // Whether the emulator's current attributes are its defaults (SGR 0).
@@ -235,7 +236,7 @@ class PtySession {
   VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;
   bool cursorBlink_ = true;
-  CursorShape cursorShape_ = CursorShape::block;
+  EmulatorCursorShape cursorShape_ = EmulatorCursorShape::block;
   int bells_ = 0;
   std::vector<std::string> scrollback_;
   std::string terminalOutput_;

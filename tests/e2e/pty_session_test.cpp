@@ -45,10 +45,10 @@ TEST(PtySession, FollowsCursorVisibilityShapeAndBell) {
   ASSERT_TRUE(s.waitFor([&] { return s.bellCount() == 2; }, "two bells"));
   ASSERT_TRUE(s.waitForCursor(7, 9));
   EXPECT_FALSE(s.cursorVisible());
-  EXPECT_EQ(s.cursorShape(), CursorShape::underline);
+  EXPECT_EQ(s.cursorShape(), EmulatorCursorShape::underline);
   s.sendKeys("\n");
   ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible(); }, "the cursor shown again"));
-  EXPECT_EQ(s.cursorShape(), CursorShape::block);
+  EXPECT_EQ(s.cursorShape(), EmulatorCursorShape::block);
   s.sendKeys("\n");
   EXPECT_EQ(s.waitExit(), exitedWith(0));
 }

@@ -25,7 +25,7 @@ void finishAfterTitle(PtySession& s) {
 TEST(TitleScreen, ShowsEveryCellAsTheUserSeesIt) {
   PtySession s;
   ASSERT_TRUE(waitForTitle(s));
-  EXPECT_EQ(s.cursorShape(), CursorShape::underline) << "overwrite mode shows an underline";
+  EXPECT_EQ(s.cursorShape(), EmulatorCursorShape::underline) << "overwrite mode shows an underline";
   EXPECT_EQ(s.bellCount(), 0);
   EXPECT_FALSE(s.usedAlternateScreen());
   EXPECT_TRUE(isRawMode(s.currentTermios()));

@@ -260,7 +260,7 @@ std::string screenSvg(const PtySession& session) {
   if (session.cursorVisible()) {
     e2e::CursorPosition at = session.cursor();
     if (at.row >= 1 && at.row <= rows && at.column >= 1 && at.column <= columns) {
-      const bool block = session.cursorShape() == e2e::CursorShape::block;
+      const bool block = session.cursorShape() == e2e::EmulatorCursorShape::block;
       const int cursorHeight = block ? cellHeight : 3;
       svg << "<rect x=\"" << (at.column - 1) * cellWidth << "\" y=\"" << at.row * cellHeight - cursorHeight - 1
           << "\" width=\"" << cellWidth << "\" height=\"" << cursorHeight << "\" fill=\""
