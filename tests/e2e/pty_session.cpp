@@ -36,6 +36,21 @@ void setNonBlocking(int fd) {
 // PC order (black blue green cyan red magenta brown white); the map is its own inverse.
 constexpr std::array<int, 8> ansiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The supervisor's job control, as a shell's: SIGUSR1 gives the terminal to
+// its own process group, so that the child runs in the background; SIGUSR2
+// gives it back to the child's.
+volatile sig_atomic_t supervisedChild = -1;
+
+void onForegroundRequest(int request) {
+  const int savedErrno = errno;
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty >= 0) {
+    ::tcsetpgrp(tty, request == SIGUSR1 ? ::getpgrp() : static_cast<pid_t>(supervisedChild));
+    ::close(tty);
+  }
+  errno = savedErrno;
+}
+
 int millisecondsLeft(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left < 0 ? 0 : static_cast<int>(left);
@@ -278,6 +293,12 @@ void PtySession::start() {
     }
     setpgid(child, child);
     tcsetpgrp(slave, child);
+    supervisedChild = child;
+    struct sigaction request {};
+    request.sa_handler = onForegroundRequest;
+    request.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &request, nullptr);
+    sigaction(SIGUSR2, &request, nullptr);
     close_range(0, static_cast<unsigned>(status[1]) - 1, 0);
     close_range(static_cast<unsigned>(status[1]) + 1, ~0U, 0);
     if (child < 0) _exit(1);
@@ -563,6 +584,19 @@ void PtySession::closeStdin() {
 
 void PtySession::sendSignal(int signal) {
   if (childPid_ > 0 && running()) kill(childPid_, signal);
+}
+
+void PtySession::putInBackground() { handTerminalTo(SIGUSR1, supervisorPid_); }
+
+void PtySession::bringToForeground() { handTerminalTo(SIGUSR2, childPid_); }
+
+void PtySession::handTerminalTo(int request, pid_t group) {
+  if (supervisorPid_ <= 0 || kill(supervisorPid_, request) < 0) fail("kill the supervisor");
+  auto deadline = Clock::now() + defaultTimeout;
+  while (tcgetpgrp(master_) != group) {
+    if (millisecondsLeft(deadline) == 0) throw std::runtime_error("the supervisor did not hand the terminal over");
+    pump(10ms);
+  }
 }
 
 void PtySession::resize(int rows, int columns) {

@@ -145,6 +145,12 @@ class PtySession {
   void writeStdin(std::string_view bytes); // standard input is a pipe
   void closeStdin();
   void sendSignal(int signal);
+  // The shell takes the terminal, as it does when the child stops or is
+  // resumed with `bg`: the child's process group is no longer the terminal's
+  // foreground group. bringToForeground gives it back, as `fg` does before
+  // its SIGCONT. Both return once the terminal's foreground group has changed.
+  void putInBackground();
+  void bringToForeground();
   // The terminal's size changes; the kernel sends SIGWINCH to the foreground group.
   void resize(int rows, int columns);
   pid_t pid() const { return childPid_; }
@@ -212,6 +218,7 @@ class PtySession {
   void readStatusPipe();
   void feed(const char* bytes, std::size_t length);
   void applyStatus(int waitStatus);
+  void handTerminalTo(int request, pid_t group);
 
   struct Callbacks;  // the emulator's callbacks, in the .cpp
   friend struct Callbacks;

@@ -98,6 +98,48 @@ TEST(Signals, AStopRestoresTheTerminalAndContinuingRepaintsTheScreenExactly) {
   quitFromMenu(s);
 }
 
+// Stopped, then resumed in the background (`bg`): the shell keeps the
+// terminal, so the run leaves its modes and its screen alone instead of being
+// stopped again for touching them; only when it is back in the foreground
+// (`fg`) does it take the terminal again and repaint.
+TEST(Signals, ContinuingInTheBackgroundLeavesTheTerminalToTheShellUntilTheForeground) {
+  DataTree tree = DataTree::withDataFiles(sampleDataFiles());
+  PtySession s(programIn(tree));
+  ASSERT_TRUE(waitForTitle(s));
+  s.sendKeys("abc");
+  auto screen = titleScreen();
+  screen.put(25, 55, "abc", brightWhite, blue);
+  ASSERT_TRUE(waitForScreen(s, screen, CursorPosition{25, 58}, "the echo"));
+
+  s.sendSignal(SIGTSTP);
+  ASSERT_TRUE(s.waitStopped());
+  s.putInBackground();
+  s.feedEmulator("\x1b[0m\x1b[2J\x1b[H$ bg\r\n[1]+ trelkova &\r\n$ ");
+  const std::string shellScreen = s.screenText();
+  const std::size_t bytesBefore = s.bytesReceived();
+
+  s.sendSignal(SIGCONT);
+  // A stop that follows at once may hide the continue from the supervisor.
+  const bool continued = s.waitContinued(1000ms);
+  s.pumpFor(500ms);
+  ASSERT_TRUE(s.running());
+  ASSERT_TRUE(continued && !s.stopped()) << "stopped again for changing the modes of a terminal it does not hold";
+  EXPECT_EQ(termiosDifference(s.termiosAtStart(), s.currentTermios()), "") << "the shell's modes stay";
+  EXPECT_EQ(s.bytesReceived(), bytesBefore) << "nothing drawn over the shell";
+  EXPECT_EQ(s.screenText(), shellScreen);
+
+  s.bringToForeground();
+  s.sendSignal(SIGCONT);
+  ASSERT_TRUE(s.waitContinued());
+  ASSERT_TRUE(waitForScreen(s, screen, CursorPosition{25, 58}, "the screen repainted in the foreground"));
+  EXPECT_TRUE(isRawMode(s.currentTermios())) << "raw mode again";
+  s.sendKeys("d");
+  screen.put(25, 58, "d", brightWhite, blue);
+  ASSERT_TRUE(waitForScreen(s, screen, CursorPosition{25, 59}, "typing goes on"));
+  s.sendKeys("\r");
+  quitFromMenu(s);
+}
+
 TEST(Signals, AResizeWhileAPageIsShownRepaintsItAndLosesNothing) {
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
   auto fixed = sampleFixedCatalogue();
