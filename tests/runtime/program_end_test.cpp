@@ -1,6 +1,10 @@
 // The three endings: the report, the key wait and the exit status.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include "runtime/call_place.hpp"
 #include "runtime/program_end.hpp"
 #include "runtime/runtime_error.hpp"
@@ -94,6 +98,48 @@ TEST(Endings, FilesAreClosedAndEarlyKeysGoneBeforeTheWaitAndTheRestAfterIt) {
   EXPECT_FALSE(keys.fileOpenAtWait) << "the data file is closed while the prompt is shown";
   EXPECT_EQ(keys.queuedAtWait, 0u) << "keys typed before the prompt do not answer it";
   EXPECT_TRUE(keys.keys.empty()) << "the second code of the key is discarded after the wait";
+}
+
+// A key typed just as the prompt appears, still on its way when the end
+// sequence begins: it arrives a moment later, and a wait before then blocks
+// until it is there.
+struct KeyOnItsWay : FakeKeySource {
+  std::chrono::steady_clock::time_point arrival;
+  bool arrived = false;
+  std::optional<KeyPress> answer;
+
+  void arriveBy(std::chrono::steady_clock::time_point now) {
+    if (arrived || now < arrival) return;
+    keys.push_back({'x', 0});
+    arrived = true;
+  }
+  bool keyWaiting() override {
+    arriveBy(std::chrono::steady_clock::now());
+    return FakeKeySource::keyWaiting();
+  }
+  void discardWaiting() override {
+    arriveBy(std::chrono::steady_clock::now());
+    FakeKeySource::discardWaiting();
+  }
+  std::optional<KeyPress> waitKey() override {
+    if (!arrived && keys.empty()) std::this_thread::sleep_until(arrival);
+    arriveBy(std::chrono::steady_clock::now());
+    answer = FakeKeySource::waitKey();
+    return answer;
+  }
+};
+
+TEST(Endings, AKeyArrivingDuringThePauseAfterThePromptIsDiscardedAndDoesNotAnswerIt) {
+  ProgramFixture f;
+  KeyOnItsWay keys;
+  Keyboard keyboard(f.screen, keys);
+  const auto pause = std::chrono::milliseconds(100);
+  EndServices end{f.screen, keyboard, f.files, nullptr, true, true, pause};
+  keys.later.push_back({'k', 0});  // pressed once the prompt has been read
+  keys.arrival = std::chrono::steady_clock::now() + pause / 2;
+  EXPECT_EQ(runToEnd(end, [] { raiseRuntimeError(errPathNotFound); }), 255);
+  ASSERT_TRUE(keys.answer.has_value());
+  EXPECT_EQ(keys.answer->character, 'k') << "the key on its way is discarded after the pause";
 }
 
 TEST(Endings, BreakWritesBreakAfterTheTypedTextAndGivesZero) {
