@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "console/text_screen.hpp"
 
@@ -125,6 +126,28 @@ TEST(FormatNumber, DigitStepsGiveSixteenDigitsWithTheBias) {
   const SingleDigits oneDigits = generateDigits(one);
   EXPECT_EQ(oneDigits.count, 1);
   EXPECT_EQ(oneDigits.digits[0], 1);
+}
+
+TEST(FormatNumber, DigitStepsCarryARestJustAboveHalfIntoTheSixteenthDigit) {
+  // The bias, 922 * 2^8 in the 72-bit fraction, is 0.4998 of a unit of the
+  // sixteenth digit: a rest of 0.5078 or 0.5117 units beyond it carries, as it
+  // would not with a bias a little smaller. The seven digits of the text come
+  // out the same either way, so only the digit steps show it.
+  struct Case {
+    std::uint32_t bits;
+    const char* digits;
+  };
+  const Case cases[] = {
+      {0x3F80000A, "1000001192092896"},  // 1.0000011920928955078125
+      {0x3F80014F, "1000039935112"},     // 1.00003993511199951171875: the carry leaves zeros, dropped
+  };
+  for (const auto& c : cases) {
+    const SingleDigits generated = generateDigits(scaleSingle(floatOf(c.bits)));
+    std::string digits;
+    for (int i = 0; i < generated.count; ++i) digits += static_cast<char>('0' + generated.digits[i]);
+    EXPECT_EQ(digits, c.digits) << std::hex << c.bits;
+    EXPECT_EQ(generated.k, 1) << std::hex << c.bits;
+  }
 }
 
 TEST(WriteNumber, WritesTheTextAndOneBlankAsOneItem) {
