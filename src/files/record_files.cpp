@@ -263,6 +263,11 @@ FileTable::~FileTable() {
   for (int fileNumber = 1; fileNumber <= 255; ++fileNumber) closeBound(fileNumber);
 }
 
+// The checks keep their order because a call with several faults raises the
+// error of the first: the number's range and an empty name come before the
+// name is resolved, but number 0 only after it, so that 0 with a bad name
+// gives the name's error (64 or 68), not 52. All come before anything is
+// opened or created, so a refused call leaves no file behind.
 void FileTable::openRecordFile(TextView name, int fileNumber, int recordLength, int mode) {
   if (fileNumber < 0 || fileNumber > 255) raiseRuntimeError(errBadFileNameOrNumber);
   if (name.empty()) raiseRuntimeError(errBadFileNameOrNumber);
@@ -296,6 +301,8 @@ void FileTable::openRecordFile(TextView name, int fileNumber, int recordLength, 
   files_[fileNumber] = std::move(file);
 }
 
+// The record number is checked first: a record number below 1 is error 63
+// even on a number that is not bound.
 void FileTable::readRecord(int fileNumber, std::int32_t recordNumber, void* buffer, int length) {
   if (recordNumber < 1) raiseRuntimeError(errBadRecordNumber);
   const RecordFile* file = boundFile(fileNumber);
