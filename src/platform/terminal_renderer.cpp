@@ -1,6 +1,9 @@
-// Every sequence this file emits (ECMA-48 / xterm family; ESC is 0x1b, CSI is ESC [;
-// a parameter of 1 is left out, CSI ; c H has its row 1 left out):
-//   CSI r ; c H     CUP      cursor to row r, column c
+// Every sequence this file emits (ECMA-48 / xterm family; ESC is 0x1b, CSI is ESC [).
+// In the built-in family a parameter of 1 is left out and CSI ; c H has its
+// row 1 left out; a terminal described by its terminfo entry gets every
+// parameter written, and only the sequences its entry declares
+// (TerminalCapabilities):
+//   CSI r ; c H     CUP      cursor to row r, column c (CSI H: home)
 //   CSI n A         CUU      cursor up n rows
 //   ESC M           RI       cursor up one row (never from row 1, where it would scroll)
 //   CSI n B         CUD      cursor down n rows
@@ -10,35 +13,42 @@
 //   BS                       cursor left one column
 //   CSI n G         CHA      cursor to column n
 //   CR                       cursor to column 1
-//   CSI p;... m     SGR      0 reset, 5 blink, 25 blink off, 30-37 and 90-97 foreground,
-//                            40-47 background; never bold
+//   CSI p;... m     SGR      0 reset, 5 blink, 25 blink off, the colours' parameters
+//                            (30-37 and 90-97 foreground, 40-47 background, or the
+//                            entry's own), 1 and 22 bold on and off for the bright
+//                            foregrounds of an eight-colour terminal, 7 reverse video
+//                            for the notice of a terminal too small
 //   CSI n X         ECH      blank n cells from the cursor in the current background
 //   CSI K           EL       blank to the end of the line, only where the terminal's line
 //                            ends at column 80
-//   CSI 2 J         ED       blank the whole terminal, only where it is no larger than
-//                            80 x 25, or in the default colours on a fresh larger terminal
+//   clear                    the entry's clear (CSI 2 J in the built-in family): the
+//                            whole terminal, only where it is no larger than 80 x 25, or in
+//                            the default colours on a fresh larger terminal
 //   CSI 1 ; b r     DECSTBM  scrolling region rows 1 to b, for a scroll of rows 1-24
-//   CSI r           DECSTBM  scrolling region reset to the whole terminal
-//   CSI ? 25 l      DECTCEM  cursor hidden
-//   CSI ? 25 h      DECTCEM  cursor shown
+//   CSI r           DECSTBM  scrolling region reset to the whole terminal (CSI 1 ; rows r)
+//   civis / cnorm / cvvis    cursor hidden, shown, very visible (CSI ? 25 l / h)
 //   CSI 4 SP q      DECSCUSR steady underline cursor (overwrite mode)
 //   CSI 2 SP q      DECSCUSR steady block cursor (insert mode)
-//   CSI 0 SP q      DECSCUSR the terminal's default cursor (hand-back)
+//   Se              DECSCUSR the terminal's default cursor (hand-back; CSI 0 SP q)
+//   smkx / rmkx              the keypad modes, at the start of a fresh picture and at the end
 //   CAN                      cancels a sequence cut short (emergency hand-back only)
 //   UTF-8 or ASCII glyphs    the cells' characters
-//   CSI 1 m / 22 m  SGR      bold on and off: bright foregrounds on eight-colour terminals
-//   CSI 7 m         SGR      reverse video: the notice of a terminal too small
-// That is the built-in family. A terminal described by its terminfo entry gets
-// only what the entry declares (TerminalCapabilities): its own colour, cursor
-// and clear strings, parameters written out in full, the erasing sequences only
-// with background colour erase (otherwise coloured blanks are painted as
-// spaces), and no sequence it lacks. The bell (BEL) is sent by the display on
-// its own, after the frame.
+// Erasing (ECH, EL, clear, and the lines a scroll brings in) is used only where
+// it leaves the wanted colour: with background colour erase, or without
+// colours at all; otherwise coloured blanks are painted as spaces. The bell
+// (BEL) is sent by the display on its own, after the frame.
+//
+// What the terminal is not known to show is modelled, not guessed: a cell
+// never drawn or drawn over by something else holds unknownCell; a pen set
+// by something else is not known; after a glyph of ambiguous width or the
+// pending wrap the cursor's column (and past the margin its row) is not known.
+// Inside, rows and columns count from 0.
 #include "platform/terminal_renderer.hpp"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 #include "platform/cp437.hpp"
@@ -47,13 +57,17 @@ namespace trelkova {
 
 namespace {
 
-constexpr int lastScrollingRow = 24;
+constexpr int scrollingRows = 24;  // rows 1-24 scroll; row 25 never does
 constexpr int underlineStyle = 4;
 constexpr int blockStyle = 2;
 
+constexpr std::size_t at(int row, int column) { return static_cast<std::size_t>(row * screenColumns + column); }
+
 // ---- cells as the terminal shows them
 
-Cell visibleForm(Cell c) {
+Cell visibleForm(Cell c, const TerminalCapabilities& caps) {
+  if (!caps.blink) c.attribute &= 0x7F;
+  if (caps.colours == ColourSupport::none) c.attribute = static_cast<std::uint8_t>((c.attribute & 0x80) | 0x07);
   if (c.code == 0 || c.code == 32) return Cell{32, static_cast<std::uint8_t>(c.attribute & 0x70)};
   return c;
 }
@@ -63,6 +77,17 @@ int foregroundOf(Cell c) { return c.attribute & 15; }
 bool blinks(Cell c) { return (c.attribute & 0x80) != 0; }
 Cell blankIn(int background) { return Cell{32, static_cast<std::uint8_t>(background << 4)}; }
 
+// The background most blanks of these cells want; none when no cell is blank.
+std::optional<int> mostCommonBlankBackground(const Cell* cells, int count) {
+  std::array<int, 8> counts{};
+  for (int i = 0; i < count; ++i) {
+    if (isBlank(cells[i])) ++counts[static_cast<std::size_t>(backgroundOf(cells[i]))];
+  }
+  auto most = std::max_element(counts.begin(), counts.end());
+  if (*most == 0) return std::nullopt;
+  return static_cast<int>(most - counts.begin());
+}
+
 struct Geometry {
   int rows;     // visible rows of the 80 x 25 screen
   int columns;  // visible columns
@@ -70,6 +95,18 @@ struct Geometry {
   GlyphSet glyphs;
   const TerminalCapabilities& caps;
 };
+
+// The same over whole rows of the screen; black where none is blank, since
+// then any background serves.
+int fillBackground(const CellGrid& want, int firstRow, int endRow, const Geometry& geometry) {
+  std::array<int, 8> counts{};
+  for (int r = firstRow; r < endRow; ++r) {
+    for (int c = 0; c < geometry.columns; ++c) {
+      if (isBlank(want[at(r, c)])) ++counts[static_cast<std::size_t>(backgroundOf(want[at(r, c)]))];
+    }
+  }
+  return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
 
 bool isAsciiGlyph(Cell c, GlyphSet glyphs) {
   return isBlank(c) || glyphs == GlyphSet::ascii || cp437ToUtf8(c.code).size() == 1;
@@ -103,15 +140,15 @@ void appendCsi(std::string& out, int n, char final, const TerminalCapabilities& 
 }
 
 void appendCup(std::string& out, int row, int column, const TerminalCapabilities& caps) {
-  if (row == 1 && column == 1 && caps.home) {
+  if (row == 0 && column == 0 && caps.home) {
     out += "\x1b[H";
     return;
   }
   out += "\x1b[";
-  if (row != 1 || !caps.omittedParameters) appendNumber(out, row);
-  if (column != 1 || !caps.omittedParameters) {
+  if (row != 0 || !caps.omittedParameters) appendNumber(out, row + 1);
+  if (column != 0 || !caps.omittedParameters) {
     out += ';';
-    appendNumber(out, column);
+    appendNumber(out, column + 1);
   }
   out += 'H';
 }
@@ -133,18 +170,18 @@ void appendShortest(std::string& out, const std::string& a, const std::string& b
 // Each of these appends the way it can, or returns false where the terminal
 // has no sequence for it (then only CUP is left).
 bool appendColumnAbsolute(std::string& out, int column, const TerminalCapabilities& caps) {
-  if (column == 1) {
+  if (column == 0) {
     out += '\r';
     return true;
   }
   if (!caps.columnAbsolute) return false;
-  appendCsi(out, column, 'G', caps);
+  appendCsi(out, column + 1, 'G', caps);
   return true;
 }
 
 bool appendHorizontal(std::string& out, int from, int to, const TerminalCapabilities& caps) {
   if (from == to) return true;
-  if (to == 1) {
+  if (to == 0) {
     out += '\r';
     return true;
   }
@@ -170,7 +207,7 @@ bool appendHorizontal(std::string& out, int from, int to, const TerminalCapabili
 }
 
 bool appendVertical(std::string& out, int from, int to, const TerminalCapabilities& caps) {
-  int down = to - from;
+  const int down = to - from;
   if (down == 0) return true;
   if (down > 0) {
     std::string feeds(static_cast<std::size_t>(down), '\n');
@@ -229,12 +266,12 @@ void advance(TerminalCursor& cursor, bool asciiGlyph, const Geometry& geometry) 
     ++cursor.overshoot;
     cursor.columnKnown = false;
   }
-  if (cursor.column > terminal.columns) {
+  if (cursor.column >= terminal.columns) {
     cursor.columnKnown = false;  // pending wrap
     // A terminal without the pending wrap has gone on to the next row already.
     if (!geometry.caps.pendingWrap) cursor.rowKnown = false;
   }
-  if (cursor.column + cursor.overshoot > terminal.columns + 1) cursor.rowKnown = false;
+  if (cursor.column + cursor.overshoot > terminal.columns) cursor.rowKnown = false;
 }
 
 // ---- graphic rendition
@@ -250,6 +287,8 @@ PenNeed needOf(Cell c) {
   if (isBlank(c)) return PenNeed{-1, backgroundOf(c), -1};
   return PenNeed{foregroundOf(c), backgroundOf(c), blinks(c) ? 1 : 0};
 }
+
+PenNeed blanksIn(int background) { return PenNeed{-1, background, -1}; }
 
 bool penSatisfies(const TerminalPen& pen, PenNeed need) {
   return pen.known && (need.foreground < 0 || pen.foreground == need.foreground) &&
@@ -299,9 +338,8 @@ void appendPen(TerminalPen& pen, PenNeed need, const TerminalCapabilities& caps,
   }
 
   const bool useChanges = pen.known && changes.size() <= reset.size();
-  if (useChanges && changes.empty()) {
-    // Nothing the terminal can show differs (no colours): only the record moves.
-  } else {
+  // Without colours nothing the terminal shows may differ: then only the record moves.
+  if (!(useChanges && changes.empty())) {
     out += "\x1b[";
     out += useChanges ? changes : reset;
     out += 'm';
@@ -337,23 +375,46 @@ struct RowTarget {
 };
 
 bool differs(const RowPaint& p, const RowTarget& t, int column) {
-  return p.shown[column - 1] != t.want[column - 1];
+  return p.shown[static_cast<std::size_t>(column)] != t.want[column];
 }
 
+// The first differing column from `from` on; the row's width when none.
 int nextDifference(const RowPaint& p, const RowTarget& t, int from) {
-  for (int c = from; c <= t.geometry.columns; ++c) {
-    if (differs(p, t, c)) return c;
-  }
-  return 0;
+  int c = from;
+  while (c < t.geometry.columns && !differs(p, t, c)) ++c;
+  return c;
 }
 
 // Writes the wanted cell at the cursor, which stands on this column.
 void putCell(RowPaint& p, const RowTarget& t, int column) {
-  Cell cell = t.want[column - 1];
+  Cell cell = t.want[column];
   appendPen(p.pen, needOf(cell), t.geometry.caps, p.out);
   appendGlyph(p.out, cell, t.geometry.glyphs);
-  p.shown[column - 1] = cell;
+  p.shown[static_cast<std::size_t>(column)] = cell;
   advance(p.cursor, isAsciiGlyph(cell, t.geometry.glyphs), t.geometry);
+}
+
+// The one erase of a stretch from the cursor on (the cursor stays): EL to the
+// line end where the terminal's line ends with the screen's, else ECH of the
+// count. Nothing where the terminal cannot erase in the wanted colour.
+std::optional<std::string> eraseSequence(const Geometry& geometry, int from, int count, bool toLineEnd) {
+  const TerminalCapabilities& caps = geometry.caps;
+  if (!caps.erasesInColour()) return std::nullopt;
+  if (toLineEnd) {
+    if (from + count != geometry.columns || geometry.columns != geometry.terminal.columns || !caps.eraseLine) {
+      return std::nullopt;
+    }
+    return std::string("\x1b[K");
+  }
+  if (!caps.eraseCharacters) return std::nullopt;
+  std::string ech;
+  appendCsi(ech, count, 'X', caps);
+  return ech;
+}
+
+void erase(RowPaint& p, const std::string& sequence, int from, int end, int background) {
+  p.out += sequence;
+  for (int c = from; c < end; ++c) p.shown[static_cast<std::size_t>(c)] = blankIn(background);
 }
 
 // A rewrite costs at least a byte a cell, and no move on the 80 x 25 grid
@@ -367,21 +428,22 @@ constexpr int longestWorthwhileRewrite = 8;
 bool rewritingPays(const RowPaint& p, const RowTarget& t, int from, int to) {
   if (!p.cursor.rowKnown || !p.cursor.columnKnown || p.cursor.column != from) return false;
   if (to - from > longestWorthwhileRewrite) return false;
+  const TerminalCapabilities& caps = t.geometry.caps;
   std::string rewrite;
   TerminalPen pen = p.pen;
   for (int c = from; c < to; ++c) {
-    Cell cell = t.want[c - 1];
+    Cell cell = t.want[c];
     if (!isAsciiGlyph(cell, t.geometry.glyphs)) return false;
-    appendPen(pen, needOf(cell), t.geometry.caps, rewrite);
+    appendPen(pen, needOf(cell), caps, rewrite);
     appendGlyph(rewrite, cell, t.geometry.glyphs);
   }
-  appendPen(pen, needOf(t.want[to - 1]), t.geometry.caps, rewrite);
+  appendPen(pen, needOf(t.want[to]), caps, rewrite);
 
   std::string move;
   TerminalPen movedPen = p.pen;
   TerminalCursor cursor = p.cursor;
-  appendMove(cursor, t.row, to, t.geometry.caps, move);
-  appendPen(movedPen, needOf(t.want[to - 1]), t.geometry.caps, move);
+  appendMove(cursor, t.row, to, caps, move);
+  appendPen(movedPen, needOf(t.want[to]), caps, move);
   return rewrite.size() <= move.size();
 }
 
@@ -391,37 +453,33 @@ bool rewritingPays(const RowPaint& p, const RowTarget& t, int from, int to) {
 int paintBlanks(RowPaint& p, const RowTarget& t, int from) {
   const int columns = t.geometry.columns;
   const TerminalCapabilities& caps = t.geometry.caps;
-  const int background = backgroundOf(t.want[from - 1]);
-  int end = from;
+  const int background = backgroundOf(t.want[from]);
+  int end = from + 1;  // the run of blanks in this background
   while (end < columns && isBlank(t.want[end]) && backgroundOf(t.want[end]) == background) ++end;
-  int last = from;
-  for (int c = from + 1; c <= end; ++c) {
+  int last = from;  // its last differing cell
+  for (int c = from + 1; c < end; ++c) {
     if (differs(p, t, c)) last = c;
   }
-  const int next = nextDifference(p, t, end + 1);
+  const int next = nextDifference(p, t, end);
   const int count = last - from + 1;
 
-  appendPen(p.pen, PenNeed{-1, background, -1}, caps, p.out);
+  appendPen(p.pen, blanksIn(background), caps, p.out);
 
   TerminalCursor afterSpaces = p.cursor;
   for (int i = 0; i < count; ++i) advance(afterSpaces, true, t.geometry);
-  std::size_t spacesCost =
-      static_cast<std::size_t>(count) + (next ? moveCost(afterSpaces, t.row, next, caps) : 0);
+  const std::size_t spacesCost =
+      static_cast<std::size_t>(count) + (next < columns ? moveCost(afterSpaces, t.row, next, caps) : 0);
 
-  const bool toLineEnd = end == columns && columns == t.geometry.terminal.columns && caps.eraseLine;
-  std::string erase;
-  if (toLineEnd) {
-    erase = "\x1b[K";
-  } else {
-    appendCsi(erase, count, 'X', caps);
-  }
-  const bool canErase = caps.erasesInColour() && (toLineEnd || caps.eraseCharacters);
-  std::size_t eraseCost = erase.size() + (next ? moveCost(p.cursor, t.row, next, caps) : 0);
-
-  if (canErase && eraseCost < spacesCost) {
-    p.out += erase;
-    for (int c = from; c <= (toLineEnd ? columns : last); ++c) p.shown[c - 1] = blankIn(background);
-    return from;
+  const bool toLineEnd = end == columns;
+  std::optional<std::string> sequence = eraseSequence(t.geometry, from, end - from, true);
+  if (!sequence) sequence = eraseSequence(t.geometry, from, count, false);
+  if (sequence) {
+    const std::size_t eraseCost = sequence->size() + (next < columns ? moveCost(p.cursor, t.row, next, caps) : 0);
+    if (eraseCost < spacesCost) {
+      const bool erasedToLineEnd = toLineEnd && *sequence == "\x1b[K";
+      erase(p, *sequence, from, erasedToLineEnd ? columns : last + 1, background);
+      return from;
+    }
   }
   for (int c = from; c <= last; ++c) putCell(p, t, c);
   return last + 1;
@@ -429,18 +487,19 @@ int paintBlanks(RowPaint& p, const RowTarget& t, int from) {
 
 // Paints the differing cells in runs, each run positioned on its own.
 void paintRowRuns(RowPaint& p, const RowTarget& t) {
-  int column = nextDifference(p, t, 1);
-  while (column) {
+  const int columns = t.geometry.columns;
+  int column = nextDifference(p, t, 0);
+  while (column < columns) {
     appendMove(p.cursor, t.row, column, t.geometry.caps, p.out);
     for (;;) {
-      if (isBlank(t.want[column - 1])) {
+      if (isBlank(t.want[column])) {
         column = paintBlanks(p, t, column);
       } else {
         putCell(p, t, column);
         ++column;
       }
-      int next = nextDifference(p, t, column);
-      if (!next) return;
+      const int next = nextDifference(p, t, column);
+      if (next == columns) return;
       if (next == column) continue;
       if (rewritingPays(p, t, column, next)) {
         for (int c = column; c < next; ++c) putCell(p, t, c);
@@ -453,59 +512,42 @@ void paintRowRuns(RowPaint& p, const RowTarget& t) {
   }
 }
 
-int mostCommonBlankBackground(const Cell* cells, int count) {
-  std::array<int, 8> counts{};
-  for (int i = 0; i < count; ++i) {
-    if (isBlank(cells[i])) ++counts[static_cast<std::size_t>(backgroundOf(cells[i]))];
-  }
-  auto most = std::max_element(counts.begin(), counts.end());
-  return *most == 0 ? -1 : static_cast<int>(most - counts.begin());
-}
-
 // Paints one row: the runs as they are, or after blanking the changed stretch
 // (or the rest of the line) in its most common background, whichever is shorter.
 void paintRow(TerminalPicture& picture, const CellGrid& want, int row, const Geometry& geometry,
               std::string& out) {
   const int columns = geometry.columns;
-  const std::size_t base = static_cast<std::size_t>(cellIndex(row, 1));
-  RowTarget target{&want[base], row, geometry};
+  const RowTarget target{&want[at(row, 0)], row, geometry};
   RowPaint start;
-  std::copy_n(&picture.cells[base], screenColumns, start.shown.begin());
+  std::copy_n(&picture.cells[at(row, 0)], screenColumns, start.shown.begin());
   start.cursor = picture.cursor;
   start.pen = picture.pen;
 
-  int first = nextDifference(start, target, 1);
-  if (!first) return;
+  const int first = nextDifference(start, target, 0);
+  if (first == columns) return;
   int last = first;
-  for (int c = first; c <= columns; ++c) {
+  for (int c = first; c < columns; ++c) {
     if (differs(start, target, c)) last = c;
   }
 
   RowPaint best = start;
   paintRowRuns(best, target);
 
-  const TerminalCapabilities& caps = geometry.caps;
-  int background = mostCommonBlankBackground(target.want + first - 1, last - first + 1);
-  if (background >= 0 && caps.erasesInColour()) {
+  if (auto background = mostCommonBlankBackground(target.want + first, last - first + 1)) {
     for (bool toLineEnd : {false, true}) {
-      if (toLineEnd && (columns != geometry.terminal.columns || !caps.eraseLine)) continue;
-      if (!toLineEnd && !caps.eraseCharacters) continue;
+      const int end = toLineEnd ? columns : last + 1;
+      const std::optional<std::string> sequence = eraseSequence(geometry, first, end - first, toLineEnd);
+      if (!sequence) continue;
       RowPaint trial = start;
-      appendMove(trial.cursor, row, first, caps, trial.out);
-      appendPen(trial.pen, PenNeed{-1, background, -1}, caps, trial.out);
-      int erasedTo = toLineEnd ? columns : last;
-      if (toLineEnd) {
-        trial.out += "\x1b[K";
-      } else {
-        appendCsi(trial.out, last - first + 1, 'X', caps);
-      }
-      for (int c = first; c <= erasedTo; ++c) trial.shown[static_cast<std::size_t>(c - 1)] = blankIn(background);
+      appendMove(trial.cursor, row, first, geometry.caps, trial.out);
+      appendPen(trial.pen, blanksIn(*background), geometry.caps, trial.out);
+      erase(trial, *sequence, first, end, *background);
       paintRowRuns(trial, target);
       if (trial.out.size() < best.out.size()) best = std::move(trial);
     }
   }
 
-  std::copy_n(best.shown.begin(), screenColumns, &picture.cells[base]);
+  std::copy_n(best.shown.begin(), screenColumns, &picture.cells[at(row, 0)]);
   picture.cursor = best.cursor;
   picture.pen = best.pen;
   out += best.out;
@@ -513,71 +555,35 @@ void paintRow(TerminalPicture& picture, const CellGrid& want, int row, const Geo
 
 // ---- the whole screen
 
-// The background most blanks of these rows want (black when none is blank).
-int mostCommonBlankBackground(const CellGrid& want, int firstRow, int lastRow, const Geometry& geometry) {
-  std::array<int, 8> counts{};
-  for (int r = firstRow; r <= lastRow; ++r) {
-    for (int c = 1; c <= geometry.columns; ++c) {
-      Cell cell = want[static_cast<std::size_t>(cellIndex(r, c))];
-      if (isBlank(cell)) ++counts[static_cast<std::size_t>(backgroundOf(cell))];
-    }
-  }
-  return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-}
-
 bool rowDiffers(const TerminalPicture& picture, const CellGrid& want, int row, int shownRow,
                 const Geometry& geometry) {
-  auto a = want.begin() + cellIndex(row, 1);
-  auto b = picture.cells.begin() + cellIndex(shownRow, 1);
+  auto a = want.begin() + static_cast<std::ptrdiff_t>(at(row, 0));
+  auto b = picture.cells.begin() + static_cast<std::ptrdiff_t>(at(shownRow, 0));
   return !std::equal(a, a + geometry.columns, b);
 }
 
 bool rowKnown(const TerminalPicture& picture, int row, const Geometry& geometry) {
-  auto b = picture.cells.begin() + cellIndex(row, 1);
+  auto b = picture.cells.begin() + static_cast<std::ptrdiff_t>(at(row, 0));
   return std::find(b, b + geometry.columns, unknownCell) == b + geometry.columns;
 }
 
-// Which of the differing rows is the first whose first change the present pen
-// can draw (0: the first differing row); painting may start there, so that
-// fewer pen changes are needed.
-int rotationStart(const TerminalPicture& picture, const CellGrid& want, const Geometry& geometry) {
-  int index = 0;
-  for (int r = 1; r <= geometry.rows; ++r) {
-    const Cell* w = &want[static_cast<std::size_t>(cellIndex(r, 1))];
-    const Cell* s = &picture.cells[static_cast<std::size_t>(cellIndex(r, 1))];
-    int c = 0;
-    while (c < geometry.columns && w[c] == s[c]) ++c;
-    if (c == geometry.columns) continue;
-    if (penSatisfies(picture.pen, needOf(w[c]))) return index;
-    ++index;
-  }
-  return 0;
-}
-
-// Paints every differing row, from the rotation start when rotated.
-void paintDifferences(TerminalPicture& picture, const CellGrid& want, const Geometry& geometry,
-                      bool rotated, std::string& out) {
-  std::array<int, screenRows> rows{};
-  int count = 0;
-  for (int r = 1; r <= geometry.rows; ++r) {
-    if (rowDiffers(picture, want, r, r, geometry)) rows[static_cast<std::size_t>(count++)] = r;
-  }
-  const int start = rotated ? rotationStart(picture, want, geometry) : 0;
-  for (int i = 0; i < count; ++i) {
-    paintRow(picture, want, rows[static_cast<std::size_t>((start + i) % count)], geometry, out);
+// Paints every differing row, top to bottom.
+void paintDifferences(TerminalPicture& picture, const CellGrid& want, const Geometry& geometry, std::string& out) {
+  for (int r = 0; r < geometry.rows; ++r) {
+    if (rowDiffers(picture, want, r, r, geometry)) paintRow(picture, want, r, geometry, out);
   }
 }
 
 // The scroll of rows 1-24 by the terminal itself, when the wanted rows are the
 // shown ones moved up: a scrolling region, line feeds at its bottom, reset.
-using RowHashes = std::array<std::uint64_t, screenRows + 1>;
+using RowHashes = std::array<std::uint64_t, screenRows>;
 
 RowHashes hashRows(const CellGrid& cells, const Geometry& geometry) {
   RowHashes hashes{};
-  for (int r = 1; r <= geometry.rows; ++r) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (int c = 1; c <= geometry.columns; ++c) {
-      Cell cell = cells[static_cast<std::size_t>(cellIndex(r, c))];
+  for (int r = 0; r < geometry.rows; ++r) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (int c = 0; c < geometry.columns; ++c) {
+      Cell cell = cells[at(r, c)];
       h = (h ^ (static_cast<std::uint64_t>(cell.code) << 8 | cell.attribute)) * 1099511628211ull;
     }
     hashes[static_cast<std::size_t>(r)] = h;
@@ -585,15 +591,16 @@ RowHashes hashRows(const CellGrid& cells, const Geometry& geometry) {
   return hashes;
 }
 
+// How many lines up the shown rows best move to become the wanted ones; 0: none.
 int bestScroll(const TerminalPicture& picture, const CellGrid& want, const Geometry& geometry) {
-  const int bottom = std::min(lastScrollingRow, geometry.rows);
+  const int region = std::min(scrollingRows, geometry.rows);
   const RowHashes wanted = hashRows(want, geometry);
   const RowHashes shown = hashRows(picture.cells, geometry);
   int bestLines = 0;
   int bestScore = 0;
-  for (int lines = 1; lines < bottom; ++lines) {
+  for (int lines = 1; lines < region; ++lines) {
     int score = 0;
-    for (int r = 1; r + lines <= bottom; ++r) {
+    for (int r = 0; r + lines < region; ++r) {
       const auto row = static_cast<std::size_t>(r);
       if (wanted[row] != shown[row] && wanted[row] == shown[row + static_cast<std::size_t>(lines)] &&
           rowDiffers(picture, want, r, r, geometry) && !rowDiffers(picture, want, r, r + lines, geometry) &&
@@ -612,49 +619,50 @@ int bestScroll(const TerminalPicture& picture, const CellGrid& want, const Geome
 void scrollUp(TerminalPicture& picture, const CellGrid& want, int lines, const Geometry& geometry,
               std::string& out) {
   const TerminalCapabilities& caps = geometry.caps;
-  const int bottom = std::min(lastScrollingRow, geometry.rows);
+  const int region = std::min(scrollingRows, geometry.rows);
   // The new rows come blank in the current background: choose the one wanted
   // there. Without background colour erase they come in the terminal's own
   // colours, which no cell wants.
-  int fill = mostCommonBlankBackground(want, bottom - lines + 1, bottom, geometry);
-  appendPen(picture.pen, PenNeed{-1, fill, -1}, caps, out);
+  const int fill = fillBackground(want, region - lines, region, geometry);
+  appendPen(picture.pen, blanksIn(fill), caps, out);
   out += "\x1b[1;";
-  appendNumber(out, bottom);
+  appendNumber(out, region);
   out += 'r';
-  picture.cursor = TerminalCursor{1, 1, true, true, 0};
-  appendMove(picture.cursor, bottom, 1, caps, out);
+  picture.cursor = TerminalCursor{0, 0, true, true, 0};
+  appendMove(picture.cursor, region - 1, 0, caps, out);
   out.append(static_cast<std::size_t>(lines), '\n');
   appendRegionReset(out, geometry.terminal, caps);
-  picture.cursor = TerminalCursor{1, 1, true, true, 0};
+  picture.cursor = TerminalCursor{0, 0, true, true, 0};
 
   auto cells = picture.cells.begin();
-  std::copy(cells + cellIndex(1 + lines, 1), cells + cellIndex(bottom + 1, 1), cells + cellIndex(1, 1));
-  std::fill(cells + cellIndex(bottom - lines + 1, 1), cells + cellIndex(bottom + 1, 1),
+  std::copy(cells + static_cast<std::ptrdiff_t>(at(lines, 0)), cells + static_cast<std::ptrdiff_t>(at(region, 0)),
+            cells);
+  std::fill(cells + static_cast<std::ptrdiff_t>(at(region - lines, 0)), cells + static_cast<std::ptrdiff_t>(at(region, 0)),
             caps.erasesInColour() ? blankIn(fill) : unknownCell);
 }
 
 // Clearing pays only where about as much has to be drawn anyway: when the
 // cells other than the most common blank are not many more than the changes.
 bool clearingMayPay(const CellGrid& want, int differingCells, const Geometry& geometry) {
-  const int background = mostCommonBlankBackground(want, 1, geometry.rows, geometry);
+  const int background = fillBackground(want, 0, geometry.rows, geometry);
   int drawnAfterClear = 0;
-  for (int r = 1; r <= geometry.rows; ++r) {
-    for (int c = 1; c <= geometry.columns; ++c) {
-      if (want[static_cast<std::size_t>(cellIndex(r, c))] != blankIn(background)) ++drawnAfterClear;
+  for (int r = 0; r < geometry.rows; ++r) {
+    for (int c = 0; c < geometry.columns; ++c) {
+      if (want[at(r, c)] != blankIn(background)) ++drawnAfterClear;
     }
   }
   return drawnAfterClear <= 2 * differingCells;
 }
 
 void clearTerminal(TerminalPicture& picture, const CellGrid& want, const Geometry& geometry, std::string& out) {
-  int background = mostCommonBlankBackground(want, 1, geometry.rows, geometry);
-  appendPen(picture.pen, PenNeed{-1, background, -1}, geometry.caps, out);
+  const int background = fillBackground(want, 0, geometry.rows, geometry);
+  appendPen(picture.pen, blanksIn(background), geometry.caps, out);
   out += geometry.caps.clearScreen;
-  if (geometry.caps.clearGoesHome) picture.cursor = TerminalCursor{1, 1, true, true, 0};
+  if (geometry.caps.clearGoesHome) picture.cursor = TerminalCursor{0, 0, true, true, 0};
   // Whatever stood below the rows painted (the notice row) is gone as well.
   picture.cells.fill(unknownCell);
-  for (int r = 1; r <= geometry.rows; ++r) {
-    std::fill_n(picture.cells.begin() + cellIndex(r, 1), geometry.columns, blankIn(background));
+  for (int r = 0; r < geometry.rows; ++r) {
+    std::fill_n(picture.cells.begin() + static_cast<std::ptrdiff_t>(at(r, 0)), geometry.columns, blankIn(background));
   }
   picture.noticeShown.clear();
 }
@@ -663,25 +671,22 @@ void clearTerminal(TerminalPicture& picture, const CellGrid& want, const Geometr
 // what the screen has there; the rest of that row shows the screen.
 void paintNoticeRow(TerminalPicture& picture, const CellGrid& want, const Geometry& geometry,
                     std::string_view notice, std::string& out) {
-  const int noticeRow = geometry.terminal.rows;
+  const int noticeRow = geometry.terminal.rows - 1;
   const int shownLength = std::min<int>(static_cast<int>(notice.size()), geometry.terminal.columns);
   if (picture.noticeShown != notice) {
-    appendMove(picture.cursor, noticeRow, 1, geometry.caps, out);
+    appendMove(picture.cursor, noticeRow, 0, geometry.caps, out);
     out += geometry.caps.reverse ? "\x1b[0;7m" : "\x1b[0m";
     out.append(notice.substr(0, static_cast<std::size_t>(shownLength)));
     picture.pen = TerminalPen{};  // reverse video is on: the next pen starts from a reset
     picture.cursor.column += shownLength;
-    if (picture.cursor.column > geometry.terminal.columns) picture.cursor.columnKnown = false;
+    if (picture.cursor.column >= geometry.terminal.columns) picture.cursor.columnKnown = false;
     if (!geometry.caps.pendingWrap && !picture.cursor.columnKnown) picture.cursor.rowKnown = false;
     picture.noticeShown = std::string(notice);
   }
-  if (noticeRow > screenRows) return;
+  if (noticeRow >= screenRows) return;
   // The cells under the notice are left as the notice keeps them.
   CellGrid rest = want;
-  for (int c = 1; c <= std::min(shownLength, screenColumns); ++c) {
-    const auto i = static_cast<std::size_t>(cellIndex(noticeRow, c));
-    rest[i] = picture.cells[i];
-  }
+  for (int c = 0; c < std::min(shownLength, screenColumns); ++c) rest[at(noticeRow, c)] = picture.cells[at(noticeRow, c)];
   paintRow(picture, rest, noticeRow, geometry, out);
 }
 
@@ -690,7 +695,7 @@ void placeCursor(TerminalPicture& picture, int row, int column, CursorShape shap
   if (shape == CursorShape::hidden) return;
   appendMove(picture.cursor, row, column, caps, out);
   if (caps.cursorStyles) {
-    int style = shape == CursorShape::underline ? underlineStyle : blockStyle;
+    const int style = shape == CursorShape::underline ? underlineStyle : blockStyle;
     if (picture.cursorStyle != style) {
       out += "\x1b[";
       appendNumber(out, style);
@@ -711,11 +716,13 @@ void placeCursor(TerminalPicture& picture, int row, int column, CursorShape shap
   picture.visibility = wanted;
 }
 
-Cell visibleFormOn(Cell c, const TerminalCapabilities& caps) {
-  if (!caps.blink) c.attribute &= 0x7F;
-  if (caps.colours == ColourSupport::none) c.attribute = static_cast<std::uint8_t>((c.attribute & 0x80) | 0x07);
-  return visibleForm(c);
-}
+// The ways a frame may get to the terminal. Each is tried and the shortest
+// result sent.
+enum class Way : std::uint8_t {
+  asShown,   // the differing rows painted over what is shown
+  scrolled,  // rows 1-24 scrolled by the terminal first
+  cleared,   // the terminal cleared in the most common background first
+};
 
 }  // namespace
 
@@ -755,26 +762,24 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
   CellGrid want;
   int differingRows = 0;
   int differingCells = 0;
-  for (int r = 1; r <= visibleRows; ++r) {
-    int before = differingCells;
-    for (int c = 1; c <= geometry.columns; ++c) {
-      auto i = static_cast<std::size_t>(cellIndex(r, c));
-      want[i] = visibleFormOn(cells[i], caps);
-      if (r <= geometry.rows && want[i] != picture.cells[i]) ++differingCells;
+  for (int r = 0; r < visibleRows; ++r) {
+    const int before = differingCells;
+    for (int c = 0; c < geometry.columns; ++c) {
+      want[at(r, c)] = visibleForm(cells[at(r, c)], caps);
+      if (r < geometry.rows && want[at(r, c)] != picture.cells[at(r, c)]) ++differingCells;
     }
     if (differingCells != before) ++differingRows;
   }
-  const bool noticeChanged = picture.noticeShown != notice;
-  bool noticeRowDiffers = noticeChanged;
+  bool noticeRowDiffers = picture.noticeShown != notice;
   if (noticeInside) {
-    const int from = std::min<int>(static_cast<int>(notice.size()), geometry.columns) + 1;
-    for (int c = from; c <= geometry.columns; ++c) {
-      auto i = static_cast<std::size_t>(cellIndex(size.rows, c));
-      if (want[i] != picture.cells[i]) noticeRowDiffers = true;
+    const int noticeRow = size.rows - 1;
+    for (int c = std::min<int>(static_cast<int>(notice.size()), geometry.columns); c < geometry.columns; ++c) {
+      if (want[at(noticeRow, c)] != picture.cells[at(noticeRow, c)]) noticeRowDiffers = true;
     }
   }
-  const int cursorRow = std::clamp(row, 1, visibleRows);
-  const int cursorColumn = std::clamp(column, 1, geometry.columns);
+  // The cursor is asked for 1-based, column 81 (the pending wrap) shown on 80.
+  const int cursorRow = std::clamp(row, 1, visibleRows) - 1;
+  const int cursorColumn = std::clamp(column, 1, geometry.columns) - 1;
 
   if (picture.fresh) out += caps.keypadOn;  // keys arrive in the forms the key decoder reads
   if (cursor == CursorShape::hidden && picture.visibility != CursorVisibility::hidden) {
@@ -795,45 +800,48 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
     out += "\x1b[0m";
     out += caps.clearScreen;
     picture.pen = TerminalPen{true, -1, -1, false, false};
-    if (caps.clearGoesHome) picture.cursor = TerminalCursor{1, 1, true, true, 0};
+    if (caps.clearGoesHome) picture.cursor = TerminalCursor{0, 0, true, true, 0};
     picture.noticeShown.clear();
   }
 
-  // Every way of getting there is tried; the shortest is sent.
-  enum class Way { asShown, rotated, scrolled, cleared };
-  TerminalPicture best;
-  std::string bestBytes;
-  bool haveBest = false;
-  const int scrollLines =
-      differingRows >= 2 && picture.pen.known && caps.scrollRegion ? bestScroll(picture, want, geometry) : 0;
+  // The candidates. Clearing is of use only where it leaves the colour wanted,
+  // and inside the screen (on a larger terminal it would blank what lies beside
+  // it); where nothing at all is known it is the only way worth trying. A
+  // scroll needs a known pen for the colour of the lines it brings in.
   const bool nothingKnown = std::all_of(picture.cells.begin(), picture.cells.end(),
                                         [](Cell c) { return c == unknownCell; });
-  // Clearing is of use only where it leaves the colour wanted, and inside the
-  // screen: on a larger terminal it would blank what lies beside it.
   const bool canClear = withinScreen && caps.erasesInColour() && !caps.clearScreen.empty() && geometry.rows > 0;
-  for (Way way : {Way::asShown, Way::rotated, Way::scrolled, Way::cleared}) {
-    if (way == Way::scrolled && scrollLines == 0) continue;
-    if (way == Way::cleared &&
-        (!canClear || (!nothingKnown && (differingRows < 2 || !clearingMayPay(want, differingCells, geometry))))) {
-      continue;
-    }
-    // Where nothing is known and the terminal can be cleared, clearing it wins.
-    if (nothingKnown && canClear && way != Way::cleared) continue;
-    if (way == Way::rotated && rotationStart(picture, want, geometry) == 0) continue;
-    TerminalPicture trial = picture;
-    std::string bytes;
-    if (way == Way::scrolled) scrollUp(trial, want, scrollLines, geometry, bytes);
-    if (way == Way::cleared) clearTerminal(trial, want, geometry, bytes);
-    paintDifferences(trial, want, geometry, way == Way::rotated, bytes);
-    if (!notice.empty()) paintNoticeRow(trial, want, geometry, notice, bytes);
-    placeCursor(trial, cursorRow, cursorColumn, cursor, caps, bytes);
-    if (!haveBest || bytes.size() < bestBytes.size()) {
-      best = trial;
-      bestBytes = std::move(bytes);
-      haveBest = true;
+  const int scrollLines =
+      differingRows >= 2 && picture.pen.known && caps.scrollRegion ? bestScroll(picture, want, geometry) : 0;
+  std::array<Way, 3> candidates{};
+  std::size_t count = 0;
+  if (nothingKnown && canClear) {
+    candidates[count++] = Way::cleared;
+  } else {
+    candidates[count++] = Way::asShown;
+    if (scrollLines > 0) candidates[count++] = Way::scrolled;
+    if (canClear && differingRows >= 2 && clearingMayPay(want, differingCells, geometry)) {
+      candidates[count++] = Way::cleared;
     }
   }
-  picture = best;
+
+  // One evaluation: each candidate drawn on a copy, the shortest kept.
+  TerminalPicture best;
+  std::string bestBytes;
+  for (std::size_t i = 0; i < count; ++i) {
+    TerminalPicture trial = picture;
+    std::string bytes;
+    if (candidates[i] == Way::scrolled) scrollUp(trial, want, scrollLines, geometry, bytes);
+    if (candidates[i] == Way::cleared) clearTerminal(trial, want, geometry, bytes);
+    paintDifferences(trial, want, geometry, bytes);
+    if (!notice.empty()) paintNoticeRow(trial, want, geometry, notice, bytes);
+    placeCursor(trial, cursorRow, cursorColumn, cursor, caps, bytes);
+    if (i == 0 || bytes.size() < bestBytes.size()) {
+      best = std::move(trial);
+      bestBytes = std::move(bytes);
+    }
+  }
+  picture = std::move(best);
   picture.fresh = false;
   out += bestBytes;
 }
@@ -855,7 +863,7 @@ std::string emergencyHandBackSequence(int row, int column, const TerminalCapabil
 std::string handBackSequence(int row, int column, const TerminalCapabilities& caps) {
   std::string out = caps.resetAttributes;
   if (caps.cursorStyles) out += caps.cursorStyleReset;
-  appendCup(out, std::clamp(row, 1, screenRows), std::clamp(column, 1, screenColumns), caps);
+  appendCup(out, std::clamp(row, 1, screenRows) - 1, std::clamp(column, 1, screenColumns) - 1, caps);
   out += caps.cursorNormal;
   out += caps.keypadOff;
   return out;
