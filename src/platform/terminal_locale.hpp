@@ -2,7 +2,7 @@
 // Whether the terminal takes UTF-8, judged by the locale the run was started in.
 #include <string_view>
 
-#include "platform/terminal_renderer.hpp"
+#include "platform/terminal_geometry.hpp"
 
 namespace trelkova {
 

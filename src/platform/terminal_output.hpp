@@ -2,7 +2,7 @@
 // The terminal as an output device: whole writes and its size.
 #include <string_view>
 
-#include "platform/terminal_renderer.hpp"
+#include "platform/terminal_geometry.hpp"
 
 namespace trelkova {
 

@@ -8,27 +8,17 @@
 
 #include "console/screen_cells.hpp"
 #include "platform/terminal_capabilities.hpp"
+#include "platform/terminal_geometry.hpp"
 
 namespace trelkova {
-
-// The terminal's size in cells; the 80 x 25 screen takes its top-left corner
-// and whatever lies outside what fits is not drawn.
-struct TerminalSize {
-  int rows = screenRows;
-  int columns = screenColumns;
-  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
-};
-
-// How code page 437 glyphs are drawn: as UTF-8, or as ASCII stand-ins where
-// the terminal's locale is not UTF-8.
-enum class GlyphSet : std::uint8_t { utf8, ascii };
 
 // Where further glyphs land. After a glyph of ambiguous width (any glyph
 // outside ASCII) or after the last column (the terminal's pending wrap) the
 // column is not known exactly, and past the right margin not even the row.
+// Rows and columns count from 0 here.
 struct TerminalCursor {
-  int row = 1;
-  int column = 1;
+  int row = 0;
+  int column = 0;
   bool rowKnown = false;
   bool columnKnown = false;
   int overshoot = 0;  // extra cells that ambiguous glyphs may have taken
