@@ -148,7 +148,14 @@ TEST(Signals, AResizeWhileAPageIsShownRepaintsItAndLosesNothing) {
   s.sendKeys("1\rnn");
   ASSERT_TRUE(waitForFixedPage(s, 3, fixed[2]));
   s.resize(20, 70);
-  ASSERT_TRUE(waitForScreen(s, fixedPage(3, fixed[2]), std::nullopt, "the part of the page that fits"));
+  // The rows above the size notice, which takes the last row.
+  ASSERT_TRUE(s.waitForText(20, 1, "Terminal 70x20, needs 80x25"));
+  const ExpectedScreen page = fixedPage(3, fixed[2]);
+  ExpectedScreen above(-1, 19, 70);
+  for (int row = 1; row <= 19; ++row) {
+    for (int column = 1; column <= 70; ++column) above.at(row, column) = page.at(row, column);
+  }
+  ASSERT_TRUE(waitForScreen(s, above, std::nullopt, "the part of the page that fits"));
   s.resize(25, 80);
   ASSERT_TRUE(waitForFixedPage(s, 3, fixed[2]));
   s.sendKeys("n");
