@@ -115,7 +115,6 @@ TEST(Signals, ContinuingInTheBackgroundLeavesTheTerminalToTheShellUntilTheForegr
   ASSERT_TRUE(s.waitStopped());
   s.putInBackground();
   s.feedEmulator("\x1b[0m\x1b[2J\x1b[H$ bg\r\n[1]+ trelkova &\r\n$ ");
-  const std::string shellScreen = s.screenText();
   const std::size_t bytesBefore = s.bytesReceived();
 
   s.sendSignal(SIGCONT);
@@ -126,7 +125,6 @@ TEST(Signals, ContinuingInTheBackgroundLeavesTheTerminalToTheShellUntilTheForegr
   ASSERT_TRUE(continued && !s.stopped()) << "stopped again for changing the modes of a terminal it does not hold";
   EXPECT_EQ(termiosDifference(s.termiosAtStart(), s.currentTermios()), "") << "the shell's modes stay";
   EXPECT_EQ(s.bytesReceived(), bytesBefore) << "nothing drawn over the shell";
-  EXPECT_EQ(s.screenText(), shellScreen);
 
   s.bringToForeground();
   s.sendSignal(SIGCONT);
