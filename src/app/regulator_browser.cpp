@@ -1,4 +1,5 @@
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "app/program.hpp"
@@ -22,7 +23,7 @@ struct Catalogue {
   int pages;
   int markerColumn;
   std::string_view marker;
-  void (*drawRecord)(TextScreen& screen, const std::uint8_t* bytes);
+  void (*drawRecord)(TextScreen& screen, std::span<const std::uint8_t> bytes);
 };
 
 // One data line: the label and the value without line end, the unit ending it.
@@ -49,9 +50,8 @@ void greyPanel(TextScreen& s) {
   }
 }
 
-void drawFixedRecord(TextScreen& s, const std::uint8_t* bytes) {
-  const FixedRegulatorRecord r =
-      decodeFixedRecord(std::span<const std::uint8_t, FixedRegulatorRecord::size>(bytes, FixedRegulatorRecord::size));
+void drawFixedRecord(TextScreen& s, std::span<const std::uint8_t> bytes) {
+  const FixedRegulatorRecord r = decodeFixedRecord(bytes.first<FixedRegulatorRecord::size>());
   deviceName(s, r.deviceName);
   greyPanel(s);
   dataLine(s, 10, " Regulated output voltage is ", r.outputVoltage, "volts            ");
@@ -60,9 +60,8 @@ void drawFixedRecord(TextScreen& s, const std::uint8_t* bytes) {
   dataLine(s, 16, " Minimum recommended input voltage is ", r.minInputVoltage, "volts  ");
 }
 
-void drawVariableRecord(TextScreen& s, const std::uint8_t* bytes) {
-  const VariableRegulatorRecord r = decodeVariableRecord(
-      std::span<const std::uint8_t, VariableRegulatorRecord::size>(bytes, VariableRegulatorRecord::size));
+void drawVariableRecord(TextScreen& s, std::span<const std::uint8_t> bytes) {
+  const VariableRegulatorRecord r = decodeVariableRecord(bytes.first<VariableRegulatorRecord::size>());
   deviceName(s, r.deviceName);
   greyPanel(s);
   dataLine(s, 10, " Maximum regulated output voltage is ", r.maxOutputVoltage, "volts");
@@ -76,7 +75,7 @@ constexpr Catalogue fixedCatalogue{
 constexpr Catalogue variableCatalogue{
     "C:\\TRELKOVA\\VARICREG.DAT", 28, VariableRegulatorRecord::size, 5, 2, " LAST PAGE", drawVariableRecord};
 
-void drawPage(TextScreen& s, const Catalogue& catalogue, float page, const std::uint8_t* record) {
+void drawPage(TextScreen& s, const Catalogue& catalogue, float page, std::span<const std::uint8_t> record) {
   s.setColors(15, 1);
   s.moveCursor(1, 1);
   s.writeText(pageLabel, false);
@@ -108,8 +107,9 @@ void browse(Program& program, const Catalogue& catalogue) {
     if (textEquals(toUpper(lastKey), "B") && page == 0) page = lastPage;
     if (textEquals(toUpper(lastKey), "N") && page == lastPage + 1) page = 1;
 
-    program.files.readRecord(1, roundToLong(page), record.data(), catalogue.recordBytes);
-    drawPage(s, catalogue, page, record.data());
+    const auto bytes = std::span(record).first(static_cast<std::size_t>(catalogue.recordBytes));
+    program.files.readRecord(1, roundToLong(page), bytes);
+    drawPage(s, catalogue, page, bytes);
 
     for (;;) {
       s.setColors(15, 1);

@@ -1,8 +1,6 @@
 #include "files/record_files.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <optional>
@@ -17,54 +15,6 @@ namespace trelkova {
 namespace {
 
 // ---- What a host failure means --------------------------------------------
-
-enum class HostCondition : std::uint8_t {
-  notFound,
-  folderNotFound,
-  noHandle,
-  accessDenied,
-  sharingViolation,
-  directoryFull,
-  writeProtected,
-  unitUnknown,
-  driveNotReady,
-  unreadableMedium,
-  deviceFailure,
-  other,
-};
-
-struct ErrnoCondition {
-  int error;
-  HostCondition condition;
-};
-
-constexpr ErrnoCondition errnoConditions[] = {
-    {ENOENT, HostCondition::notFound},
-    {ENOTDIR, HostCondition::folderNotFound},
-    {EMFILE, HostCondition::noHandle},
-    {ENFILE, HostCondition::noHandle},
-    {EACCES, HostCondition::accessDenied},
-    {EPERM, HostCondition::accessDenied},
-    {EAGAIN, HostCondition::sharingViolation},
-    {EWOULDBLOCK, HostCondition::sharingViolation},
-    {EBUSY, HostCondition::sharingViolation},
-    {ETXTBSY, HostCondition::sharingViolation},
-    {ENOSPC, HostCondition::directoryFull},
-    {EDQUOT, HostCondition::directoryFull},
-    {EROFS, HostCondition::writeProtected},
-    {ENXIO, HostCondition::unitUnknown},
-    {ENODEV, HostCondition::unitUnknown},
-    {ENOMEDIUM, HostCondition::driveNotReady},
-    {EMEDIUMTYPE, HostCondition::unreadableMedium},
-    {EIO, HostCondition::deviceFailure},
-};
-
-HostCondition classify(int hostError) {
-  for (const auto& [error, condition] : errnoConditions) {
-    if (error == hostError) return condition;
-  }
-  return HostCondition::other;
-}
 
 // The hardware-level conditions: they end any step at once with their own
 // error, never retried. 0 for every other condition.
@@ -87,29 +37,29 @@ int criticalError(HostCondition condition) {
 }
 
 // A failure of a step: its critical error, else the step's own.
-[[noreturn]] void raiseHostFailure(int hostError, int stepError) {
-  const int critical = criticalError(classify(hostError));
+[[noreturn]] void raiseHostFailure(HostCondition condition, int stepError) {
+  const int critical = criticalError(condition);
   raiseRuntimeError(critical != 0 ? critical : stepError);
 }
 
 // A failure on the way down to the file's folder. notFoundError: 68 for the
 // drive's own folder, 76 below it.
-[[noreturn]] void raiseFolderFailure(int hostError, int notFoundError) {
-  switch (classify(hostError)) {
+[[noreturn]] void raiseFolderFailure(HostCondition condition, int notFoundError) {
+  switch (condition) {
     case HostCondition::notFound:
     case HostCondition::folderNotFound:
       raiseRuntimeError(notFoundError);
     case HostCondition::noHandle:
       raiseRuntimeError(errTooManyFiles);
     default:
-      raiseHostFailure(hostError, errPathFileAccessError);
+      raiseHostFailure(condition, errPathFileAccessError);
   }
 }
 
 // A failed open of the file itself, once the retries are spent. It can only
 // miss the file after creating it.
-[[noreturn]] void raiseOpenFailure(int hostError) {
-  switch (classify(hostError)) {
+[[noreturn]] void raiseOpenFailure(HostCondition condition) {
+  switch (condition) {
     case HostCondition::notFound:
       raiseRuntimeError(errFileNotFound);
     case HostCondition::folderNotFound:
@@ -117,7 +67,7 @@ int criticalError(HostCondition condition) {
     case HostCondition::noHandle:
       raiseRuntimeError(errTooManyFiles);
     default:
-      raiseHostFailure(hostError, errPathFileAccessError);
+      raiseHostFailure(condition, errPathFileAccessError);
   }
 }
 
@@ -156,7 +106,7 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 // in byte order when the folder holds several.
 std::optional<std::string> findIgnoringCase(HostFiles& host, HostHandle folder, const Text& name) {
   HostListing listing = host.listFolder(folder);
-  if (listing.error != 0) raiseFolderFailure(listing.error, errPathNotFound);
+  if (listing.condition != HostCondition::none) raiseFolderFailure(listing.condition, errPathNotFound);
   std::optional<std::string> match;
   for (std::string& candidate : listing.names) {
     if (equalIgnoringCase(candidate, name) && (!match || candidate < *match)) match = std::move(candidate);
@@ -167,21 +117,20 @@ std::optional<std::string> findIgnoringCase(HostFiles& host, HostHandle folder, 
 // The exact name first, then a match but for letter case.
 HostHandle openFolderIgnoringCase(HostFiles& host, HostHandle parent, const Text& name) {
   HostResult folder = host.openFolder(parent, name);
-  if (classify(folder.error) == HostCondition::notFound) {
+  if (folder.condition == HostCondition::notFound) {
     if (const auto match = findIgnoringCase(host, parent, name)) folder = host.openFolder(parent, *match);
   }
-  if (!folder.ok()) raiseFolderFailure(folder.error, errPathNotFound);
+  if (!folder.ok()) raiseFolderFailure(folder.condition, errPathNotFound);
   return static_cast<HostHandle>(folder.value);
 }
 
 struct HostOpen {
   HostResult result;
   HostAccess access = HostAccess::readWrite;
-  bool missing() const { return classify(result.error) == HostCondition::notFound; }
+  bool missing() const { return result.condition == HostCondition::notFound; }
 };
 
-bool isDenied(int hostError, HostAccess access) {
-  const HostCondition condition = classify(hostError);
+bool isDenied(HostCondition condition, HostAccess access) {
   // Opening for writing writes nothing yet, so a read-only medium only
   // denies this access; reading it is still allowed.
   return condition == HostCondition::accessDenied ||
@@ -194,7 +143,7 @@ HostOpen openInFirstAccess(HostFiles& host, HostHandle folder, const std::string
   HostOpen open;
   for (const HostAccess access : {HostAccess::readWrite, HostAccess::writeOnly, HostAccess::readOnly}) {
     open = HostOpen{host.openFile(folder, name, access), access};
-    if (open.result.ok() || !isDenied(open.result.error, access)) break;
+    if (open.result.ok() || !isDenied(open.result.condition, access)) break;
   }
   return open;
 }
@@ -203,13 +152,13 @@ HostOpen openInFirstAccess(HostFiles& host, HostHandle folder, const std::string
 void createEmptyFile(HostFiles& host, HostHandle folder, const std::string& name) {
   const HostResult created = host.createFile(folder, name);
   if (created.ok()) {
-    const int closeError = host.close(static_cast<HostHandle>(created.value));
-    if (closeError != 0) raiseHostFailure(closeError, errPathFileAccessError);
+    const HostCondition closed = host.close(static_cast<HostHandle>(created.value));
+    if (closed != HostCondition::none) raiseHostFailure(closed, errPathFileAccessError);
     return;
   }
+  const HostCondition condition = created.condition;
   // Made by someone else in the meantime: it is there to be opened.
-  if (created.error == EEXIST) return;
-  const HostCondition condition = classify(created.error);
+  if (condition == HostCondition::alreadyExists) return;
   if (const int critical = criticalError(condition); critical != 0) raiseRuntimeError(critical);
   switch (condition) {
     case HostCondition::notFound:
@@ -217,7 +166,7 @@ void createEmptyFile(HostFiles& host, HostHandle folder, const std::string& name
     case HostCondition::folderNotFound:
       raiseRuntimeError(errPathNotFound);
     case HostCondition::noHandle:
-    case HostCondition::directoryFull:
+    case HostCondition::folderFull:
       raiseRuntimeError(errTooManyFiles);
     case HostCondition::accessDenied:
       raiseRuntimeError(errPathFileAccessError);
@@ -231,7 +180,7 @@ void createEmptyFile(HostFiles& host, HostHandle folder, const std::string& name
 // and opens it; nothing is created unless every folder is there.
 HostOpen openOrCreate(HostFiles& host, const ResolvedName& name) {
   const HostResult drive = host.openDrive(name.drive);
-  if (!drive.ok()) raiseFolderFailure(drive.error, errDeviceUnavailable);
+  if (!drive.ok()) raiseFolderFailure(drive.condition, errDeviceUnavailable);
   HandleGuard folder(host, static_cast<HostHandle>(drive.value));
   for (const Text& component : name.folders) {
     folder.reset(openFolderIgnoringCase(host, folder.get(), component));
@@ -247,7 +196,7 @@ HostOpen openOrCreate(HostFiles& host, const ResolvedName& name) {
     createEmptyFile(host, folder.get(), name.fileName);
     open = openInFirstAccess(host, folder.get(), name.fileName);
   }
-  if (!open.result.ok()) raiseOpenFailure(open.result.error);
+  if (!open.result.ok()) raiseOpenFailure(open.result.condition);
   return open;
 }
 
@@ -295,7 +244,7 @@ void FileTable::openRecordFile(TextView name, int fileNumber, int recordLength, 
   // A character device would be set to untranslated transfer here; the host
   // never translates, so only the question itself can fail.
   const HostResult device = host_.isCharacterDevice(handle.get());
-  if (!device.ok()) raiseHostFailure(device.error, errDeviceIoError);
+  if (!device.ok()) raiseHostFailure(device.condition, errDeviceIoError);
 
   handle.release();
   files_[fileNumber] = std::move(file);
@@ -303,30 +252,27 @@ void FileTable::openRecordFile(TextView name, int fileNumber, int recordLength, 
 
 // The record number is checked first: a record number below 1 is error 63
 // even on a number that is not bound.
-void FileTable::readRecord(int fileNumber, std::int32_t recordNumber, void* buffer, int length) {
+void FileTable::readRecord(int fileNumber, std::int32_t recordNumber, std::span<std::uint8_t> record) {
   if (recordNumber < 1) raiseRuntimeError(errBadRecordNumber);
   const RecordFile* file = boundFile(fileNumber);
   if (file == nullptr) raiseRuntimeError(errBadFileNameOrNumber);
-  // As the unsigned 16-bit size it stands for, a negative length is too long.
-  if (length < 0 || length > file->recordLength) raiseRuntimeError(errBadRecordLength);
+  if (record.size() > static_cast<std::size_t>(file->recordLength)) raiseRuntimeError(errBadRecordLength);
 
   const std::uint64_t offset =
       static_cast<std::uint64_t>(recordNumber - 1) * static_cast<std::uint64_t>(file->recordLength);
   if (offset > std::numeric_limits<std::uint32_t>::max()) raiseRuntimeError(errBadRecordNumber);
   const HostResult seek = host_.seek(file->handle, static_cast<std::uint32_t>(offset));
-  if (!seek.ok()) raiseHostFailure(seek.error, errBadRecordNumber);
+  if (!seek.ok()) raiseHostFailure(seek.condition, errBadRecordNumber);
 
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  const auto wanted = static_cast<std::size_t>(length);
-  std::size_t arrived = 0;
-  while (arrived < wanted) {
-    const HostResult read = host_.read(file->handle, bytes + arrived, wanted - arrived);
-    if (!read.ok()) raiseHostFailure(read.error, errPathFileAccessError);
+  std::span<std::uint8_t> left = record;
+  while (!left.empty()) {
+    const HostResult read = host_.read(file->handle, left);
+    if (!read.ok()) raiseHostFailure(read.condition, errPathFileAccessError);
     if (read.value <= 0) break;  // the end of the file
-    arrived += std::min(static_cast<std::size_t>(read.value), wanted - arrived);
+    left = left.subspan(std::min(static_cast<std::size_t>(read.value), left.size()));
   }
   // The slot lies partly or wholly beyond the end of the file.
-  std::memset(bytes + arrived, 0, wanted - arrived);
+  std::fill(left.begin(), left.end(), std::uint8_t{0});
 }
 
 void FileTable::closeFile(std::initializer_list<int> fileNumbers) {
@@ -335,19 +281,19 @@ void FileTable::closeFile(std::initializer_list<int> fileNumbers) {
     return;
   }
   for (const int fileNumber : fileNumbers) {
-    const int error = closeBound(fileNumber);
-    if (error != 0) raiseHostFailure(error, errPathFileAccessError);
+    const HostCondition closed = closeBound(fileNumber);
+    if (closed != HostCondition::none) raiseHostFailure(closed, errPathFileAccessError);
   }
 }
 
 void FileTable::closeAllFiles() {
   // Every file is closed even when one of them fails; the first failure counts.
-  int firstError = 0;
+  HostCondition firstFailure = HostCondition::none;
   for (int fileNumber = 1; fileNumber <= 255; ++fileNumber) {
-    const int error = closeBound(fileNumber);
-    if (firstError == 0) firstError = error;
+    const HostCondition closed = closeBound(fileNumber);
+    if (firstFailure == HostCondition::none) firstFailure = closed;
   }
-  if (firstError != 0) raiseHostFailure(firstError, errPathFileAccessError);
+  if (firstFailure != HostCondition::none) raiseHostFailure(firstFailure, errPathFileAccessError);
 }
 
 bool FileTable::isBound(int fileNumber) const { return boundFile(fileNumber) != nullptr; }
@@ -356,8 +302,8 @@ const RecordFile* FileTable::boundFile(int fileNumber) const {
   return isFileNumber(fileNumber) ? files_[fileNumber].get() : nullptr;
 }
 
-int FileTable::closeBound(int fileNumber) {
-  if (!isBound(fileNumber)) return 0;
+HostCondition FileTable::closeBound(int fileNumber) {
+  if (!isBound(fileNumber)) return HostCondition::none;
   // The number is free whatever the host says: its handle is gone either way.
   const std::unique_ptr<RecordFile> file = std::move(files_[fileNumber]);
   return host_.close(file->handle);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 #include "console/text.hpp"
 #include "files/host_files.hpp"
@@ -36,9 +37,10 @@ class FileTable {
   // Binds fileNumber to the named file, created empty when it is missing.
   // recordLength -1 means not given (128).
   void openRecordFile(TextView name, int fileNumber, int recordLength, int mode);
-  // Reads the first length bytes of slot recordNumber (counted from 1) into
-  // buffer; what lies beyond the end of the file arrives as zero bytes.
-  void readRecord(int fileNumber, std::int32_t recordNumber, void* buffer, int length);
+  // Fills record with the first record.size() bytes of slot recordNumber
+  // (counted from 1); what lies beyond the end of the file arrives as zero
+  // bytes.
+  void readRecord(int fileNumber, std::int32_t recordNumber, std::span<std::uint8_t> record);
   // Closes the numbers that are bound, in order; an empty list closes all.
   void closeFile(std::initializer_list<int> fileNumbers);
   void closeAllFiles();
@@ -48,8 +50,8 @@ class FileTable {
   const RecordFile* boundFile(int fileNumber) const;
 
  private:
-  // Frees the number and gives back its handle: the host's errno or 0.
-  int closeBound(int fileNumber);
+  // Frees the number and gives back its handle: what the host's close came to.
+  HostCondition closeBound(int fileNumber);
 
   HostFiles& host_;
   std::array<std::unique_ptr<RecordFile>, 256> files_;  // index 0 never bound

@@ -16,7 +16,38 @@ namespace trelkova {
 
 namespace {
 
-HostResult failure() { return HostResult{0, errno != 0 ? errno : EIO}; }
+struct ErrnoCondition {
+  int error;
+  HostCondition condition;
+};
+
+// ENOMEDIUM and EMEDIUMTYPE are Linux's own. EWOULDBLOCK is EAGAIN on Linux
+// but not everywhere.
+constexpr ErrnoCondition errnoConditions[] = {
+    {ENOENT, HostCondition::notFound},
+    {ENOTDIR, HostCondition::folderNotFound},
+    {EEXIST, HostCondition::alreadyExists},
+    {EMFILE, HostCondition::noHandle},
+    {ENFILE, HostCondition::noHandle},
+    {EACCES, HostCondition::accessDenied},
+    {EPERM, HostCondition::accessDenied},
+    {EAGAIN, HostCondition::sharingViolation},
+    {EWOULDBLOCK, HostCondition::sharingViolation},
+    {EBUSY, HostCondition::sharingViolation},
+    {ETXTBSY, HostCondition::sharingViolation},
+    {ENOSPC, HostCondition::folderFull},
+    {EDQUOT, HostCondition::folderFull},
+    {EROFS, HostCondition::writeProtected},
+    {ENXIO, HostCondition::unitUnknown},
+    {ENODEV, HostCondition::unitUnknown},
+    {ENOMEDIUM, HostCondition::driveNotReady},
+    {EMEDIUMTYPE, HostCondition::unreadableMedium},
+    {EIO, HostCondition::deviceFailure},
+};
+
+// A failed call whose errno says nothing is taken for a device failure.
+HostResult failure(int error) { return HostResult{0, hostCondition(error != 0 ? error : EIO)}; }
+HostResult failure() { return failure(errno); }
 
 // One component below a drive folder; anything else could name a place
 // outside the folder it is opened in.
@@ -39,8 +70,8 @@ int retryInterrupted(Call call) {
 // would wait for a writer, a socket cannot be opened at all.
 bool isUsableFile(mode_t mode) { return S_ISREG(mode) || S_ISCHR(mode); }
 
-// The errno of a file that cannot be used as a data file: another failure of
-// the open, as the service judges it.
+// The errno of a file that cannot be used as a data file: one the service
+// has no name for, so another failure of the open.
 constexpr int unusableFile = EINVAL;
 
 // Opens an entry that is no link. Never blocks: O_NONBLOCK for the open
@@ -75,8 +106,15 @@ bool isLink(HostHandle folder, const std::string& name) {
 
 }  // namespace
 
+HostCondition hostCondition(int error) {
+  for (const auto& [listed, condition] : errnoConditions) {
+    if (listed == error) return condition;
+  }
+  return HostCondition::other;
+}
+
 HostResult PosixHostFiles::openIn(HostHandle folder, const std::string& name, int flags) {
-  if (!isPlainComponent(name)) return HostResult{0, EINVAL};
+  if (!isPlainComponent(name)) return failure(EINVAL);
   const auto folderPlace = places_.find(folder);
   const int fd = openEntry(folder, name, flags);
   if (fd >= 0) {
@@ -85,7 +123,7 @@ HostResult PosixHostFiles::openIn(HostHandle folder, const std::string& name, in
       place.names.push_back(name);
       places_[fd] = std::move(place);
     }
-    return HostResult{fd, 0};
+    return HostResult{fd, HostCondition::none};
   }
   const HostResult refused = failure();
   // A link is followed while it stays inside the drive; one that leads out,
@@ -93,9 +131,9 @@ HostResult PosixHostFiles::openIn(HostHandle folder, const std::string& name, in
   if (folderPlace == places_.end() || !isLink(folder, name)) return refused;
   FollowedOpen followed = openFollowingLinks(folderPlace->second, name, openEntry, flags);
   if (followed.refused) return refused;
-  if (followed.fd < 0) return HostResult{0, followed.error};
+  if (followed.fd < 0) return failure(followed.error);
   if ((flags & O_DIRECTORY) != 0) places_[followed.fd] = std::move(followed.place);
-  return HostResult{followed.fd, 0};
+  return HostResult{followed.fd, HostCondition::none};
 }
 
 PosixHostFiles::PosixHostFiles(std::string dataRoot) : dataRoot_(std::move(dataRoot)) {}
@@ -116,13 +154,13 @@ bool PosixHostFiles::driveExists(char letter) {
 
 HostResult PosixHostFiles::openDrive(char letter) {
   const std::string folder = driveFolder(letter);
-  if (folder.empty()) return HostResult{0, ENODEV};
+  if (folder.empty()) return failure(ENODEV);
   // The drive folder itself may be a link placed by whoever set up the tree.
   const int fd = retryInterrupted(
       [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return failure();
   places_[fd] = DrivePlace{folder, {}};
-  return HostResult{fd, 0};
+  return HostResult{fd, HostCondition::none};
 }
 
 HostResult PosixHostFiles::openFolder(HostHandle folder, const std::string& name) {
@@ -135,12 +173,12 @@ HostListing PosixHostFiles::listFolder(HostHandle folder) {
   const int fd = retryInterrupted(
       [&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) {
-    listing.error = failure().error;
+    listing.condition = failure().condition;
     return listing;
   }
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
-    listing.error = failure().error;
+    listing.condition = failure().condition;
     ::close(fd);
     return listing;
   }
@@ -148,14 +186,14 @@ HostListing PosixHostFiles::listFolder(HostHandle folder) {
     errno = 0;
     const dirent* entry = ::readdir(dir);
     if (entry == nullptr) {
-      if (errno != 0) listing.error = errno;
+      if (errno != 0) listing.condition = failure().condition;
       break;
     }
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") listing.names.emplace_back(name);
   }
   ::closedir(dir);
-  if (listing.error != 0) listing.names.clear();
+  if (listing.condition != HostCondition::none) listing.names.clear();
   return listing;
 }
 
@@ -168,39 +206,39 @@ HostResult PosixHostFiles::openFile(HostHandle folder, const std::string& name, 
 
 HostResult PosixHostFiles::createFile(HostHandle folder, const std::string& name) {
   // O_EXCL: an existing file is never truncated, and a link is never followed.
-  if (!isPlainComponent(name)) return HostResult{0, EINVAL};
+  if (!isPlainComponent(name)) return failure(EINVAL);
   const int fd = retryInterrupted([&] {
     return ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
   });
   if (fd < 0) return failure();
-  return HostResult{fd, 0};
+  return HostResult{fd, HostCondition::none};
 }
 
-int PosixHostFiles::close(HostHandle handle) {
+HostCondition PosixHostFiles::close(HostHandle handle) {
   places_.erase(handle);
   // Linux gives the descriptor back even when close is interrupted.
-  if (::close(handle) < 0 && errno != EINTR) return errno;
-  return 0;
+  if (::close(handle) < 0 && errno != EINTR) return failure().condition;
+  return HostCondition::none;
 }
 
 HostResult PosixHostFiles::seek(HostHandle file, std::uint32_t offset) {
   if (::lseek(file, static_cast<off_t>(offset), SEEK_SET) < 0) return failure();
-  return HostResult{offset, 0};
+  return HostResult{offset, HostCondition::none};
 }
 
-HostResult PosixHostFiles::read(HostHandle file, void* buffer, std::size_t length) {
+HostResult PosixHostFiles::read(HostHandle file, std::span<std::uint8_t> buffer) {
   ssize_t count;
   do {
-    count = ::read(file, buffer, length);
+    count = ::read(file, buffer.data(), buffer.size());
   } while (count < 0 && errno == EINTR);
   if (count < 0) return failure();
-  return HostResult{count, 0};
+  return HostResult{count, HostCondition::none};
 }
 
 HostResult PosixHostFiles::isCharacterDevice(HostHandle file) {
   struct stat status {};
   if (::fstat(file, &status) < 0) return failure();
-  return HostResult{S_ISCHR(status.st_mode) ? 1 : 0, 0};
+  return HostResult{S_ISCHR(status.st_mode) ? 1 : 0, HostCondition::none};
 }
 
 std::string dataRootBeside(const std::string& executable) {

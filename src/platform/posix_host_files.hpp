@@ -24,9 +24,9 @@ class PosixHostFiles : public HostFiles {
   HostListing listFolder(HostHandle folder) override;
   HostResult openFile(HostHandle folder, const std::string& name, HostAccess access) override;
   HostResult createFile(HostHandle folder, const std::string& name) override;
-  int close(HostHandle handle) override;
+  HostCondition close(HostHandle handle) override;
   HostResult seek(HostHandle file, std::uint32_t offset) override;
-  HostResult read(HostHandle file, void* buffer, std::size_t length) override;
+  HostResult read(HostHandle file, std::span<std::uint8_t> buffer) override;
   HostResult isCharacterDevice(HostHandle file) override;
 
   // The host folder of a drive letter, "" for a letter outside A..Z.
@@ -39,6 +39,10 @@ class PosixHostFiles : public HostFiles {
   // Where each open folder stands, for the links inside it.
   std::map<HostHandle, DrivePlace> places_;
 };
+
+// What a host call's errno means to the record-file service; a failure it
+// has no name for is `other`.
+HostCondition hostCondition(int error);
 
 // <folder of the executable>/../share/trelkova, from the executable's own
 // path with every link resolved (/proc/self/exe, else the path it was

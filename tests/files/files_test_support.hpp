@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,67 +78,69 @@ inline std::string countingBytes(std::size_t length) {
 enum class HostCall { openDrive, openFolder, listFolder, openFile, createFile, close, seek, read, deviceQuery };
 
 // The real seam, except that each call can be made to fail: failures[call]
-// holds the errnos of that call's next uses in order, 0 letting one through
-// to the real host. A failing close still gives the handle back, as the
-// host does. Keeps account of the handles that are open.
+// holds the conditions of that call's next uses in order, none letting one
+// through to the real host. A failing close still gives the handle back, as
+// the host does. Keeps account of the handles that are open.
 class FaultyHostFiles : public HostFiles {
  public:
   explicit FaultyHostFiles(HostFiles& real) : real_(real) {}
 
-  std::map<HostCall, std::deque<int>> failures;
+  std::map<HostCall, std::deque<HostCondition>> failures;
   std::vector<HostAccess> fileAccesses;  // every access openFile was asked for
   int creations = 0;                     // createFile calls that reached the host
   std::set<HostHandle> openHandles;
 
   bool driveExists(char letter) override { return real_.driveExists(letter); }
   HostResult openDrive(char letter) override {
-    if (const int e = next(HostCall::openDrive)) return {0, e};
+    if (const HostCondition c = next(HostCall::openDrive); c != none) return {0, c};
     return opened(real_.openDrive(letter));
   }
   HostResult openFolder(HostHandle folder, const std::string& name) override {
-    if (const int e = next(HostCall::openFolder)) return {0, e};
+    if (const HostCondition c = next(HostCall::openFolder); c != none) return {0, c};
     return opened(real_.openFolder(folder, name));
   }
   HostListing listFolder(HostHandle folder) override {
-    if (const int e = next(HostCall::listFolder)) return {{}, e};
+    if (const HostCondition c = next(HostCall::listFolder); c != none) return {{}, c};
     return real_.listFolder(folder);
   }
   HostResult openFile(HostHandle folder, const std::string& name, HostAccess access) override {
     fileAccesses.push_back(access);
-    if (const int e = next(HostCall::openFile)) return {0, e};
+    if (const HostCondition c = next(HostCall::openFile); c != none) return {0, c};
     return opened(real_.openFile(folder, name, access));
   }
   HostResult createFile(HostHandle folder, const std::string& name) override {
-    if (const int e = next(HostCall::createFile)) return {0, e};
+    if (const HostCondition c = next(HostCall::createFile); c != none) return {0, c};
     ++creations;
     return opened(real_.createFile(folder, name));
   }
-  int close(HostHandle handle) override {
+  HostCondition close(HostHandle handle) override {
     openHandles.erase(handle);
-    const int realError = real_.close(handle);
-    if (const int e = next(HostCall::close)) return e;
-    return realError;
+    const HostCondition realCondition = real_.close(handle);
+    if (const HostCondition c = next(HostCall::close); c != none) return c;
+    return realCondition;
   }
   HostResult seek(HostHandle file, std::uint32_t offset) override {
-    if (const int e = next(HostCall::seek)) return {0, e};
+    if (const HostCondition c = next(HostCall::seek); c != none) return {0, c};
     return real_.seek(file, offset);
   }
-  HostResult read(HostHandle file, void* buffer, std::size_t length) override {
-    if (const int e = next(HostCall::read)) return {0, e};
-    return real_.read(file, buffer, length);
+  HostResult read(HostHandle file, std::span<std::uint8_t> buffer) override {
+    if (const HostCondition c = next(HostCall::read); c != none) return {0, c};
+    return real_.read(file, buffer);
   }
   HostResult isCharacterDevice(HostHandle file) override {
-    if (const int e = next(HostCall::deviceQuery)) return {0, e};
+    if (const HostCondition c = next(HostCall::deviceQuery); c != none) return {0, c};
     return real_.isCharacterDevice(file);
   }
 
  private:
-  int next(HostCall call) {
-    std::deque<int>& queue = failures[call];
-    if (queue.empty()) return 0;
-    const int error = queue.front();
+  static constexpr HostCondition none = HostCondition::none;
+
+  HostCondition next(HostCall call) {
+    std::deque<HostCondition>& queue = failures[call];
+    if (queue.empty()) return none;
+    const HostCondition condition = queue.front();
     queue.pop_front();
-    return error;
+    return condition;
   }
   HostResult opened(HostResult result) {
     if (result.ok()) openHandles.insert(static_cast<HostHandle>(result.value));
@@ -148,3 +151,16 @@ class FaultyHostFiles : public HostFiles {
 };
 
 }  // namespace trelkova::testing
+
+namespace trelkova {
+
+// gtest prints a condition by its name.
+inline void PrintTo(HostCondition condition, std::ostream* out) {
+  constexpr const char* names[] = {"none",           "notFound",         "folderNotFound", "alreadyExists",
+                                   "noHandle",       "accessDenied",     "sharingViolation", "folderFull",
+                                   "writeProtected", "unitUnknown",      "driveNotReady",  "unreadableMedium",
+                                   "deviceFailure",  "other"};
+  *out << names[static_cast<int>(condition)];
+}
+
+}  // namespace trelkova

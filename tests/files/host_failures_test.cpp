@@ -1,9 +1,8 @@
 // How each failure of the host shows, through a seam that fails on demand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <set>
@@ -34,9 +33,9 @@ class HostFailuresTest : public ::testing::Test {
 
 struct FailureCase {
   HostCall call;
-  std::deque<int> errors;  // of that call's next uses, 0 letting one through
-  const char* diskName;    // the data file's name on the host, nullptr when missing
-  int error;               // what opening, reading record 1 and closing raise
+  std::deque<HostCondition> conditions;  // of that call's next uses, none letting one through
+  const char* diskName;                  // the data file's name on the host, nullptr when missing
+  int error;                             // what opening, reading record 1 and closing raise
 };
 
 const char* callName(HostCall call) {
@@ -50,100 +49,85 @@ const char* const lower = "fxdicreg.dat";
 const char* const missing = nullptr;
 
 TEST_F(HostFailuresTest, EachHostFailureRaisesItsError) {
+  using enum HostCondition;
   const FailureCase cases[] = {
       // The drive's own folder.
-      {HostCall::openDrive, {ENOENT}, exact, errDeviceUnavailable},
-      {HostCall::openDrive, {ENOTDIR}, exact, errDeviceUnavailable},
-      {HostCall::openDrive, {EMFILE}, exact, errTooManyFiles},
-      {HostCall::openDrive, {EACCES}, exact, errPathFileAccessError},
-      {HostCall::openDrive, {EIO}, exact, errDeviceIoError},
-      {HostCall::openDrive, {ENOMEDIUM}, exact, errDiskNotReady},
+      {HostCall::openDrive, {notFound}, exact, errDeviceUnavailable},
+      {HostCall::openDrive, {folderNotFound}, exact, errDeviceUnavailable},
+      {HostCall::openDrive, {noHandle}, exact, errTooManyFiles},
+      {HostCall::openDrive, {accessDenied}, exact, errPathFileAccessError},
+      {HostCall::openDrive, {deviceFailure}, exact, errDeviceIoError},
+      {HostCall::openDrive, {driveNotReady}, exact, errDiskNotReady},
       // The folders on the way: found by the exact name, else by a scan.
-      {HostCall::openFolder, {ENOENT}, exact, 0},
-      {HostCall::openFolder, {ENOENT, ENOENT}, exact, errPathNotFound},
-      {HostCall::openFolder, {ENOTDIR}, exact, errPathNotFound},
-      {HostCall::openFolder, {EMFILE}, exact, errTooManyFiles},
-      {HostCall::openFolder, {ENFILE}, exact, errTooManyFiles},
-      {HostCall::openFolder, {EACCES}, exact, errPathFileAccessError},
-      {HostCall::openFolder, {ELOOP}, exact, errPathFileAccessError},
-      {HostCall::openFolder, {EIO}, exact, errDeviceIoError},
-      {HostCall::openFolder, {ENXIO}, exact, errDeviceUnavailable},
-      {HostCall::openFolder, {ENODEV}, exact, errDeviceUnavailable},
-      {HostCall::openFolder, {ENOMEDIUM}, exact, errDiskNotReady},
-      {HostCall::openFolder, {EMEDIUMTYPE}, exact, errDiskMediaError},
-      {HostCall::openFolder, {EROFS}, exact, errPermissionDenied},
-      {HostCall::openFolder, {EBUSY}, exact, errPermissionDenied},
+      {HostCall::openFolder, {notFound}, exact, 0},
+      {HostCall::openFolder, {notFound, notFound}, exact, errPathNotFound},
+      {HostCall::openFolder, {folderNotFound}, exact, errPathNotFound},
+      {HostCall::openFolder, {noHandle}, exact, errTooManyFiles},
+      {HostCall::openFolder, {accessDenied}, exact, errPathFileAccessError},
+      {HostCall::openFolder, {other}, exact, errPathFileAccessError},
+      {HostCall::openFolder, {deviceFailure}, exact, errDeviceIoError},
+      {HostCall::openFolder, {unitUnknown}, exact, errDeviceUnavailable},
+      {HostCall::openFolder, {driveNotReady}, exact, errDiskNotReady},
+      {HostCall::openFolder, {unreadableMedium}, exact, errDiskMediaError},
+      {HostCall::openFolder, {writeProtected}, exact, errPermissionDenied},
+      {HostCall::openFolder, {sharingViolation}, exact, errPermissionDenied},
       // The scan for a name that differs in case.
-      {HostCall::listFolder, {ENOENT}, lower, errPathNotFound},
-      {HostCall::listFolder, {EMFILE}, lower, errTooManyFiles},
-      {HostCall::listFolder, {EACCES}, lower, errPathFileAccessError},
-      {HostCall::listFolder, {EIO}, lower, errDeviceIoError},
+      {HostCall::listFolder, {notFound}, lower, errPathNotFound},
+      {HostCall::listFolder, {noHandle}, lower, errTooManyFiles},
+      {HostCall::listFolder, {accessDenied}, lower, errPathFileAccessError},
+      {HostCall::listFolder, {deviceFailure}, lower, errDeviceIoError},
       // The file: access denied in every access, or another failure.
-      {HostCall::openFile, {EACCES, EACCES, EACCES}, exact, errPathFileAccessError},
-      {HostCall::openFile, {EPERM, EPERM, EPERM}, exact, errPathFileAccessError},
-      {HostCall::openFile, {EACCES, EACCES, EBUSY}, exact, errPermissionDenied},
-      {HostCall::openFile, {EACCES, EACCES, EAGAIN}, exact, errPermissionDenied},
-      {HostCall::openFile, {EACCES, EACCES, EROFS}, exact, errPermissionDenied},
-      {HostCall::openFile, {EROFS, EROFS, EROFS}, exact, errPermissionDenied},
-      {HostCall::openFile, {EACCES, EACCES, EMFILE}, exact, errTooManyFiles},
-      {HostCall::openFile, {EACCES, EIO}, exact, errDeviceIoError},
-      {HostCall::openFile, {ETXTBSY}, exact, errPermissionDenied},
-      {HostCall::openFile, {EAGAIN}, exact, errPermissionDenied},
-      {HostCall::openFile, {EBUSY}, exact, errPermissionDenied},
-      {HostCall::openFile, {EMFILE}, exact, errTooManyFiles},
-      {HostCall::openFile, {ENFILE}, exact, errTooManyFiles},
-      {HostCall::openFile, {EIO}, exact, errDeviceIoError},
-      {HostCall::openFile, {ENXIO}, exact, errDeviceUnavailable},
-      {HostCall::openFile, {ENODEV}, exact, errDeviceUnavailable},
-      {HostCall::openFile, {ENOMEDIUM}, exact, errDiskNotReady},
-      {HostCall::openFile, {EMEDIUMTYPE}, exact, errDiskMediaError},
-      {HostCall::openFile, {ENOTDIR}, exact, errPathNotFound},
-      {HostCall::openFile, {EISDIR}, exact, errPathFileAccessError},
-      {HostCall::openFile, {ELOOP}, exact, errPathFileAccessError},
-      {HostCall::openFile, {ENAMETOOLONG}, exact, errPathFileAccessError},
-      {HostCall::openFile, {ENOSPC}, exact, errPathFileAccessError},
-      {HostCall::openFile, {EINVAL}, exact, errPathFileAccessError},
+      {HostCall::openFile, {accessDenied, accessDenied, accessDenied}, exact, errPathFileAccessError},
+      {HostCall::openFile, {accessDenied, accessDenied, sharingViolation}, exact, errPermissionDenied},
+      {HostCall::openFile, {accessDenied, accessDenied, writeProtected}, exact, errPermissionDenied},
+      {HostCall::openFile, {writeProtected, writeProtected, writeProtected}, exact, errPermissionDenied},
+      {HostCall::openFile, {accessDenied, accessDenied, noHandle}, exact, errTooManyFiles},
+      {HostCall::openFile, {accessDenied, deviceFailure}, exact, errDeviceIoError},
+      {HostCall::openFile, {sharingViolation}, exact, errPermissionDenied},
+      {HostCall::openFile, {noHandle}, exact, errTooManyFiles},
+      {HostCall::openFile, {deviceFailure}, exact, errDeviceIoError},
+      {HostCall::openFile, {unitUnknown}, exact, errDeviceUnavailable},
+      {HostCall::openFile, {driveNotReady}, exact, errDiskNotReady},
+      {HostCall::openFile, {unreadableMedium}, exact, errDiskMediaError},
+      {HostCall::openFile, {folderNotFound}, exact, errPathNotFound},
+      {HostCall::openFile, {other}, exact, errPathFileAccessError},
+      {HostCall::openFile, {folderFull}, exact, errPathFileAccessError},
+      {HostCall::openFile, {alreadyExists}, exact, errPathFileAccessError},
       // Creating the missing file.
-      {HostCall::createFile, {EACCES}, missing, errPathFileAccessError},
-      {HostCall::createFile, {EPERM}, missing, errPathFileAccessError},
-      {HostCall::createFile, {ENOSPC}, missing, errTooManyFiles},
-      {HostCall::createFile, {EDQUOT}, missing, errTooManyFiles},
-      {HostCall::createFile, {EMFILE}, missing, errTooManyFiles},
-      {HostCall::createFile, {ENFILE}, missing, errTooManyFiles},
-      {HostCall::createFile, {EINVAL}, missing, errTooManyFiles},  // the host cannot say why
-      {HostCall::createFile, {ENOENT}, missing, errFileNotFound},
-      {HostCall::createFile, {ENOTDIR}, missing, errPathNotFound},
-      {HostCall::createFile, {EROFS}, missing, errPermissionDenied},
-      {HostCall::createFile, {EBUSY}, missing, errPermissionDenied},
-      {HostCall::createFile, {EIO}, missing, errDeviceIoError},
+      {HostCall::createFile, {accessDenied}, missing, errPathFileAccessError},
+      {HostCall::createFile, {folderFull}, missing, errTooManyFiles},
+      {HostCall::createFile, {noHandle}, missing, errTooManyFiles},
+      {HostCall::createFile, {other}, missing, errTooManyFiles},  // the host cannot say why
+      {HostCall::createFile, {notFound}, missing, errFileNotFound},
+      {HostCall::createFile, {folderNotFound}, missing, errPathNotFound},
+      {HostCall::createFile, {writeProtected}, missing, errPermissionDenied},
+      {HostCall::createFile, {sharingViolation}, missing, errPermissionDenied},
+      {HostCall::createFile, {deviceFailure}, missing, errDeviceIoError},
       // Said to be there already, and missing when opened after all.
-      {HostCall::createFile, {EEXIST}, missing, errFileNotFound},
+      {HostCall::createFile, {alreadyExists}, missing, errFileNotFound},
       // Opening it again after the creation.
-      {HostCall::openFile, {0, ENOENT}, missing, errFileNotFound},
-      {HostCall::openFile, {0, EMFILE}, missing, errTooManyFiles},
-      {HostCall::openFile, {0, EACCES, EACCES, EACCES}, missing, errPathFileAccessError},
-      {HostCall::openFile, {0, EACCES, EACCES}, missing, 0},
+      {HostCall::openFile, {none, notFound}, missing, errFileNotFound},
+      {HostCall::openFile, {none, noHandle}, missing, errTooManyFiles},
+      {HostCall::openFile, {none, accessDenied, accessDenied, accessDenied}, missing, errPathFileAccessError},
+      {HostCall::openFile, {none, accessDenied, accessDenied}, missing, 0},
       // The question whether it is a character device.
-      {HostCall::deviceQuery, {EBADF}, exact, errDeviceIoError},
-      {HostCall::deviceQuery, {EIO}, exact, errDeviceIoError},
-      {HostCall::deviceQuery, {EBUSY}, exact, errPermissionDenied},
+      {HostCall::deviceQuery, {other}, exact, errDeviceIoError},
+      {HostCall::deviceQuery, {deviceFailure}, exact, errDeviceIoError},
+      {HostCall::deviceQuery, {sharingViolation}, exact, errPermissionDenied},
       // Positioning and reading.
-      {HostCall::seek, {EINVAL}, exact, errBadRecordNumber},
-      {HostCall::seek, {ESPIPE}, exact, errBadRecordNumber},
-      {HostCall::seek, {EIO}, exact, errDeviceIoError},
-      {HostCall::seek, {ENXIO}, exact, errDeviceUnavailable},
-      {HostCall::read, {EACCES}, exact, errPathFileAccessError},
-      {HostCall::read, {EBADF}, exact, errPathFileAccessError},
-      {HostCall::read, {EINVAL}, exact, errPathFileAccessError},
-      {HostCall::read, {EBUSY}, exact, errPermissionDenied},
-      {HostCall::read, {EAGAIN}, exact, errPermissionDenied},
-      {HostCall::read, {EIO}, exact, errDeviceIoError},
-      {HostCall::read, {ENOMEDIUM}, exact, errDiskNotReady},
+      {HostCall::seek, {other}, exact, errBadRecordNumber},
+      {HostCall::seek, {deviceFailure}, exact, errDeviceIoError},
+      {HostCall::seek, {unitUnknown}, exact, errDeviceUnavailable},
+      {HostCall::read, {accessDenied}, exact, errPathFileAccessError},
+      {HostCall::read, {other}, exact, errPathFileAccessError},
+      {HostCall::read, {sharingViolation}, exact, errPermissionDenied},
+      {HostCall::read, {deviceFailure}, exact, errDeviceIoError},
+      {HostCall::read, {driveNotReady}, exact, errDiskNotReady},
       // Closing, after the drive folder and TRELKOVA walked through.
-      {HostCall::close, {0, 0, EBADF}, exact, errPathFileAccessError},
-      {HostCall::close, {0, 0, EDQUOT}, exact, errPathFileAccessError},
-      {HostCall::close, {0, 0, EBUSY}, exact, errPermissionDenied},
-      {HostCall::close, {0, 0, EIO}, exact, errDeviceIoError},
+      {HostCall::close, {none, none, other}, exact, errPathFileAccessError},
+      {HostCall::close, {none, none, folderFull}, exact, errPathFileAccessError},
+      {HostCall::close, {none, none, sharingViolation}, exact, errPermissionDenied},
+      {HostCall::close, {none, none, deviceFailure}, exact, errDeviceIoError},
   };
   const std::string data = countingBytes(500);
   for (const FailureCase& c : cases) {
@@ -153,8 +137,8 @@ TEST_F(HostFailuresTest, EachHostFailureRaisesItsError) {
     std::filesystem::create_directories(tree.driveC() / "TRELKOVA");
     if (c.diskName != nullptr) tree.write(std::string("drive_c/TRELKOVA/") + c.diskName, data);
     const std::set<std::string> before = tree.contents();
-    faulty.failures[c.call] = c.errors;
-    SCOPED_TRACE(std::string(callName(c.call)) + ": " + std::strerror(c.errors.back()) +
+    faulty.failures[c.call] = c.conditions;
+    SCOPED_TRACE(std::string(callName(c.call)) + ": " + ::testing::PrintToString(c.conditions.back()) +
                  (c.diskName == missing ? " (file missing)" : ""));
 
     bool opened = false;
@@ -166,7 +150,7 @@ TEST_F(HostFailuresTest, EachHostFailureRaisesItsError) {
         opened = true;
         // The folders walked to the file are given back at once.
         EXPECT_EQ(faulty.openHandles.size(), 1u);
-        files.readRecord(1, 2, record.data(), 17);
+        files.readRecord(1, 2, record);
         EXPECT_EQ(record[0], c.diskName == missing ? 0 : 20);
         files.closeFile({1});
       };
@@ -193,24 +177,26 @@ TEST_F(HostFailuresTest, EachHostFailureRaisesItsError) {
 
 TEST_F(HostFailuresTest, DeniedAccessFallsBackToWriteOnlyThenReadOnly) {
   struct AccessCase {
-    std::deque<int> errors;
+    std::deque<HostCondition> conditions;
     HostAccess access;
     std::vector<HostAccess> tried;
   };
   using enum HostAccess;
+  using HostCondition::accessDenied;
+  using HostCondition::writeProtected;
   const AccessCase cases[] = {
       {{}, readWrite, {readWrite}},
-      {{EACCES}, writeOnly, {readWrite, writeOnly}},
-      {{EACCES, EACCES}, readOnly, {readWrite, writeOnly, readOnly}},
-      {{EPERM, EACCES}, readOnly, {readWrite, writeOnly, readOnly}},
+      {{accessDenied}, writeOnly, {readWrite, writeOnly}},
+      {{accessDenied, accessDenied}, readOnly, {readWrite, writeOnly, readOnly}},
       // A read-only medium denies writing only.
-      {{EROFS, EROFS}, readOnly, {readWrite, writeOnly, readOnly}},
+      {{writeProtected, writeProtected}, readOnly, {readWrite, writeOnly, readOnly}},
+      {{accessDenied, writeProtected}, readOnly, {readWrite, writeOnly, readOnly}},
   };
   const std::string data = countingBytes(500);
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", data);
   for (const AccessCase& c : cases) {
     SCOPED_TRACE(c.tried.size());
-    host.failures[HostCall::openFile] = c.errors;
+    host.failures[HostCall::openFile] = c.conditions;
     host.fileAccesses.clear();
     FileTable files{host};
     files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
@@ -221,7 +207,7 @@ TEST_F(HostFailuresTest, DeniedAccessFallsBackToWriteOnlyThenReadOnly) {
     if (c.access != writeOnly) {
       for (const std::int32_t n : {1, 2, 25}) {
         std::array<std::uint8_t, 17> record{};
-        files.readRecord(1, n, record.data(), 17);
+        files.readRecord(1, n, record);
         EXPECT_EQ(record[16], ((n - 1) * 20 + 16) & 0xFF);
       }
     }
@@ -231,7 +217,7 @@ TEST_F(HostFailuresTest, DeniedAccessFallsBackToWriteOnlyThenReadOnly) {
 
 TEST_F(HostFailuresTest, ASharingViolationIsNeverRetried) {
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
-  host.failures[HostCall::openFile] = {ETXTBSY};
+  host.failures[HostCall::openFile] = {HostCondition::sharingViolation};
   FileTable files{host};
   EXPECT_EQ(raisedError([&] { files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode); }),
             errPermissionDenied);
@@ -242,7 +228,7 @@ TEST_F(HostFailuresTest, ClosingAllClosesEveryFileDespiteAFailure) {
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
   FileTable files{host};
   for (const int n : {1, 2, 3}) files.openRecordFile(fixedCatalogue, n, 20, recordAccessMode);
-  host.failures[HostCall::close] = {EIO};
+  host.failures[HostCall::close] = {HostCondition::deviceFailure};
   EXPECT_EQ(raisedError([&] { files.closeAllFiles(); }), errDeviceIoError);
   for (const int n : {1, 2, 3}) EXPECT_FALSE(files.isBound(n));
   EXPECT_TRUE(host.openHandles.empty());
@@ -253,7 +239,7 @@ TEST_F(HostFailuresTest, ClosingAListStopsAtAFailure) {
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
   FileTable files{host};
   for (const int n : {1, 2}) files.openRecordFile(fixedCatalogue, n, 20, recordAccessMode);
-  host.failures[HostCall::close] = {EBADF};
+  host.failures[HostCall::close] = {HostCondition::other};
   EXPECT_EQ(raisedError([&] { files.closeFile({2, 1}); }), errPathFileAccessError);
   EXPECT_FALSE(files.isBound(2));
   EXPECT_TRUE(files.isBound(1));
@@ -263,15 +249,15 @@ TEST_F(HostFailuresTest, ShortReadsAreReadOn) {
   // A host that hands over one byte per read still fills the record.
   struct Trickle : FaultyHostFiles {
     using FaultyHostFiles::FaultyHostFiles;
-    HostResult read(HostHandle file, void* buffer, std::size_t length) override {
-      return FaultyHostFiles::read(file, buffer, length > 0 ? 1 : 0);
+    HostResult read(HostHandle file, std::span<std::uint8_t> buffer) override {
+      return FaultyHostFiles::read(file, buffer.first(std::min<std::size_t>(buffer.size(), 1)));
     }
   } trickle{real};
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(50));
   FileTable files{trickle};
   files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
   std::array<std::uint8_t, 17> record{};
-  files.readRecord(1, 3, record.data(), 17);
+  files.readRecord(1, 3, record);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(record[i], 40 + i);
   for (int i = 10; i < 17; ++i) EXPECT_EQ(record[i], 0);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -42,6 +43,47 @@ TEST(ProgramDataRootTest, ComesFromTheFirstPathThatLeadsToTheExecutable) {
   EXPECT_EQ(firstDataRoot({noProc, ""}), "");
 }
 
+TEST(PosixHostFilesTest, EachErrnoMeansItsCondition) {
+  struct ErrnoCase {
+    int error;
+    HostCondition condition;
+  };
+  using enum HostCondition;
+  const ErrnoCase cases[] = {
+      {ENOENT, notFound},
+      {ENOTDIR, folderNotFound},
+      {EEXIST, alreadyExists},
+      {EMFILE, noHandle},
+      {ENFILE, noHandle},
+      {EACCES, accessDenied},
+      {EPERM, accessDenied},
+      {EAGAIN, sharingViolation},
+      {EWOULDBLOCK, sharingViolation},
+      {EBUSY, sharingViolation},
+      {ETXTBSY, sharingViolation},
+      {ENOSPC, folderFull},
+      {EDQUOT, folderFull},
+      {EROFS, writeProtected},
+      {ENXIO, unitUnknown},
+      {ENODEV, unitUnknown},
+      {ENOMEDIUM, driveNotReady},
+      {EMEDIUMTYPE, unreadableMedium},
+      {EIO, deviceFailure},
+      // Whatever else the host says is a failure of the step itself.
+      {ELOOP, other},
+      {EISDIR, other},
+      {ENAMETOOLONG, other},
+      {EINVAL, other},
+      {EBADF, other},
+      {ESPIPE, other},
+      {EFBIG, other},
+  };
+  for (const ErrnoCase& c : cases) {
+    SCOPED_TRACE(std::strerror(c.error));
+    EXPECT_EQ(hostCondition(c.error), c.condition);
+  }
+}
+
 TEST(PosixHostFilesTest, DrivesAreLowerCaseFoldersOfTheRoot) {
   DriveFolders folders;
   PosixHostFiles host{folders.root().string()};
@@ -51,7 +93,8 @@ TEST(PosixHostFilesTest, DrivesAreLowerCaseFoldersOfTheRoot) {
   EXPECT_EQ(host.driveFolder('@'), "");
   EXPECT_TRUE(host.driveExists('C'));
   EXPECT_FALSE(host.driveExists('D'));
-  EXPECT_EQ(host.openDrive('D').error, ENOENT);
+  EXPECT_EQ(host.openDrive('D').condition, HostCondition::notFound);
+  EXPECT_EQ(host.openDrive('@').condition, HostCondition::unitUnknown);
 }
 
 TEST(PosixHostFilesTest, OnlyPlainComponentsAreOpened) {
@@ -64,14 +107,14 @@ TEST(PosixHostFilesTest, OnlyPlainComponentsAreOpened) {
   for (const std::string& name : {std::string(), std::string("."), std::string(".."), std::string("A/X"),
                                   std::string("../drive_c"), std::string("A\0X", 3)}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(host.openFolder(handle, name).error, EINVAL);
-    EXPECT_EQ(host.openFile(handle, name, HostAccess::readOnly).error, EINVAL);
-    EXPECT_EQ(host.createFile(handle, name).error, EINVAL);
+    EXPECT_EQ(host.openFolder(handle, name).condition, HostCondition::other);
+    EXPECT_EQ(host.openFile(handle, name, HostAccess::readOnly).condition, HostCondition::other);
+    EXPECT_EQ(host.createFile(handle, name).condition, HostCondition::other);
   }
   const HostListing listing = host.listFolder(handle);
-  EXPECT_EQ(listing.error, 0);
+  EXPECT_EQ(listing.condition, HostCondition::none);
   EXPECT_EQ(listing.names, std::vector<std::string>{"A"});
-  EXPECT_EQ(host.close(handle), 0);
+  EXPECT_EQ(host.close(handle), HostCondition::none);
 }
 
 TEST(PosixHostFilesTest, CreatingNeverTruncates) {
@@ -80,7 +123,7 @@ TEST(PosixHostFilesTest, CreatingNeverTruncates) {
   PosixHostFiles host{folders.root().string()};
   const HostResult drive = host.openDrive('C');
   ASSERT_TRUE(drive.ok());
-  EXPECT_EQ(host.createFile(static_cast<HostHandle>(drive.value), "X.DAT").error, EEXIST);
+  EXPECT_EQ(host.createFile(static_cast<HostHandle>(drive.value), "X.DAT").condition, HostCondition::alreadyExists);
   EXPECT_EQ(folders.read("drive_c/X.DAT"), "data");
   host.close(static_cast<HostHandle>(drive.value));
 }

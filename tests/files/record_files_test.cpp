@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "files/files_test_support.hpp"
 #include "platform/posix_host_files.hpp"
@@ -37,7 +39,7 @@ class RecordFilesTest : public ::testing::Test {
   Record read(std::int32_t recordNumber, int length = 17) {
     Record record;
     record.fill(0xAA);
-    files.readRecord(1, recordNumber, record.data(), length);
+    files.readRecord(1, recordNumber, std::span(record).first(static_cast<std::size_t>(length)));
     return record;
   }
 
@@ -152,9 +154,9 @@ TEST_F(RecordFilesTest, AnExactMatchComesFirst) {
   folders.write("drive_c/TRELKOVA/fxdicreg.dat", "lower");
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", "UPPER");
   files.openRecordFile(fixedCatalogue, 1, 5, recordAccessMode);
-  std::array<char, 5> bytes{};
-  files.readRecord(1, 1, bytes.data(), 5);
-  EXPECT_EQ(std::string(bytes.data(), 5), "UPPER");
+  std::array<std::uint8_t, 5> bytes{};
+  files.readRecord(1, 1, bytes);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "UPPER");
 }
 
 TEST_F(RecordFilesTest, NoLinkLeadsOutsideTheDrive) {
@@ -311,7 +313,7 @@ TEST(RecordFileLinksTest, LinksAreFollowedWhileTheyStayInsideTheDrive) {
     EXPECT_EQ(files.isBound(1), c.error == 0);
     if (files.isBound(1)) {
       Record record{};
-      files.readRecord(1, 1, record.data(), 17);
+      files.readRecord(1, 1, std::span(record).first<17>());
       EXPECT_EQ(std::string(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(c.firstBytes.size())),
                 c.firstBytes);
     }
@@ -382,7 +384,7 @@ TEST_F(RecordFilesTest, RecordLengthsGivenAndNot) {
   EXPECT_EQ(files.boundFile(255)->recordLength, 32767);
   files.openRecordFile(fixedCatalogue, 3, 1, recordAccessMode);
   std::uint8_t byte = 0;
-  files.readRecord(3, 300, &byte, 1);
+  files.readRecord(3, 300, std::span(&byte, 1));
   EXPECT_EQ(byte, 299 & 0xFF);
 }
 
@@ -409,7 +411,7 @@ TEST_F(RecordFilesTest, ReadChecksComeInTheirOrder) {
       {-1, 1, 17, errBadFileNameOrNumber},
       {7, 1, 21, errBadFileNameOrNumber},
       {1, 1, 21, errBadRecordLength},
-      {1, 1, -1, errBadRecordLength},
+      {1, 1, 65535, errBadRecordLength},  // the unsigned 16-bit size of -1
       {1, beyond32Bits, 21, errBadRecordLength},
       {1, beyond32Bits, 17, errBadRecordNumber},
       {1, std::numeric_limits<std::int32_t>::max(), 17, errBadRecordNumber},
@@ -421,9 +423,8 @@ TEST_F(RecordFilesTest, ReadChecksComeInTheirOrder) {
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.fileNumber) + " record " + std::to_string(c.recordNumber) + " length " +
                  std::to_string(c.length));
-    Record record{};
-    EXPECT_EQ(raisedError([&] { files.readRecord(c.fileNumber, c.recordNumber, record.data(), c.length); }),
-              c.error);
+    std::vector<std::uint8_t> record(static_cast<std::size_t>(c.length));
+    EXPECT_EQ(raisedError([&] { files.readRecord(c.fileNumber, c.recordNumber, record); }), c.error);
   }
 }
 

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,9 +90,10 @@ std::int32_t recordNumberFrom(ByteReader& input, std::size_t slots) {
   return static_cast<std::int32_t>(input.byte() % (slots + 3)) - 1;
 }
 
+// A record is at most 65535 bytes, the unsigned 16-bit size.
 int lengthFrom(ByteReader& input, int recordLength) {
   const std::uint8_t choice = input.byte();
-  if (choice % 4 == 0) return static_cast<std::int16_t>(input.u16());
+  if (choice % 4 == 0) return input.u16();
   return static_cast<int>(input.u16() % static_cast<unsigned>(recordLength + 2));
 }
 
@@ -111,7 +113,7 @@ Expected expectedRead(const std::string& contents, int boundNumber, int recordLe
                       std::int32_t recordNumber, int length) {
   if (recordNumber < 1) return {trelkova::errBadRecordNumber, {}};
   if (fileNumber != boundNumber) return {trelkova::errBadFileNameOrNumber, {}};
-  if (length < 0 || length > recordLength) return {trelkova::errBadRecordLength, {}};
+  if (length > recordLength) return {trelkova::errBadRecordLength, {}};
   const std::uint64_t offset = static_cast<std::uint64_t>(recordNumber - 1) * static_cast<std::uint64_t>(recordLength);
   if (offset > std::numeric_limits<std::uint32_t>::max()) return {trelkova::errBadRecordNumber, {}};
   std::string bytes(static_cast<std::size_t>(length), '\0');
@@ -176,11 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // A block of exactly the read's size (at least one byte to hold the
       // marks), so that a write past it is caught.
       const std::size_t blockSize = read.length > 0 ? static_cast<std::size_t>(read.length) : 1;
-      const std::unique_ptr<char[]> block(new char[blockSize]);
+      const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[blockSize]);
       std::memset(block.get(), 0xA5, blockSize);
       int error = 0;
       try {
-        table.readRecord(read.fileNumber, read.recordNumber, block.get(), read.length);
+        table.readRecord(read.fileNumber, read.recordNumber,
+                         std::span(block.get(), static_cast<std::size_t>(read.length)));
       } catch (const trelkova::RuntimeFailure& failure) {
         error = failure.errorNumber;
       }
