@@ -1,0 +1,118 @@
+// The renderer against a real terminal emulator: frames made from the input
+// are encoded for a terminal of the input's size and capabilities and fed to
+// libvterm, which must then show every wanted cell (glyph, colours, blink) of
+// the part of the screen that fits.
+//
+// Input: rows (1-50), columns (1-132), a capability variant, the glyph set,
+// then frames: a count of cell writes, each a row, a column, a code and an
+// attribute; 0xFF as the count fills the whole screen with the next attribute.
+#include <vterm.h>
+
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.hpp"
+#include "platform/cp437.hpp"
+#include "platform/terminal_renderer.hpp"
+
+namespace {
+
+using namespace trelkova;
+
+constexpr int ansiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The capability sets the terminals tried differ by: the built-in family, and
+// one described terminal with each of their differences alone or together.
+TerminalCapabilities variant(std::uint8_t v) {
+  TerminalCapabilities caps;
+  if (v & 1) caps.omittedParameters = false;
+  if (v & 2) caps.backgroundColourErase = false;
+  if (v & 4) {
+    caps.colours = ColourSupport::eight;
+    for (int n = 8; n < 16; ++n) caps.foregroundParameters[static_cast<std::size_t>(n)].clear();
+  }
+  if (v & 8) caps.eraseCharacters = caps.columnAbsolute = false;
+  if (v & 16) caps.scrollRegion = false;
+  if (v & 32) caps.cursorUpBy = caps.cursorDownBy = caps.cursorForwardBy = caps.cursorBackwardBy = false;
+  if (v & 64) {
+    caps.colours = ColourSupport::none;
+    caps.foregroundParameters = {};
+    caps.backgroundParameters = {};
+  }
+  return caps;
+}
+
+int pcColour(const VTermColor& colour) {
+  if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx >= 16) return -1;
+  return ansiToPc[colour.indexed.idx & 7] + (colour.indexed.idx & 8);
+}
+
+void checkShown(VTermScreen* screen, const CellGrid& grid, TerminalSize size, const TerminalCapabilities& caps,
+                GlyphSet glyphs) {
+  for (int r = 1; r <= std::min(size.rows, screenRows); ++r) {
+    for (int c = 1; c <= std::min(size.columns, screenColumns); ++c) {
+      const Cell want = grid[static_cast<std::size_t>(cellIndex(r, c))];
+      VTermScreenCell got{};
+      vterm_screen_get_cell(screen, VTermPos{r - 1, c - 1}, &got);
+      const bool blank = want.code == 0 || want.code == 32;
+      const char32_t shown = got.chars[0] == 0 ? U' ' : static_cast<char32_t>(got.chars[0]);
+      fuzzing::describeFailure = [=] {
+        std::fprintf(stderr, "cell %d,%d of %dx%d: code %d attribute %02x, shown U+%04X\n", r, c, size.rows,
+                     size.columns, want.code, want.attribute, static_cast<unsigned>(shown));
+      };
+      if (blank) {
+        FUZZ_CHECK(shown == U' ');
+      } else if (glyphs == GlyphSet::ascii) {
+        FUZZ_CHECK(shown == static_cast<char32_t>(static_cast<unsigned char>(cp437ToAscii(want.code))));
+      } else {
+        FUZZ_CHECK(cp437FromUnicode(shown) == want.code || (want.code == 0 && shown == U' '));
+      }
+      if (caps.colours != ColourSupport::none) {
+        FUZZ_CHECK(pcColour(got.bg) == ((want.attribute >> 4) & 7));
+        if (!blank) FUZZ_CHECK(pcColour(got.fg) == (want.attribute & 15));
+      }
+      if (!blank && caps.blink) FUZZ_CHECK((got.attrs.blink != 0) == ((want.attribute & 0x80) != 0));
+    }
+  }
+  fuzzing::describeFailure = nullptr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzing::ByteReader in(data, size);
+  const TerminalSize terminal{1 + in.byte() % 50, 1 + in.byte() % 132};
+  const TerminalCapabilities caps = variant(in.byte());
+  const GlyphSet glyphs = in.byte() & 1 ? GlyphSet::ascii : GlyphSet::utf8;
+
+  VTerm* vterm = vterm_new(terminal.rows, terminal.columns);
+  vterm_set_utf8(vterm, 1);
+  VTermScreen* screen = vterm_obtain_screen(vterm);
+  vterm_screen_reset(screen, 1);
+  // An eight-colour terminal shows a bright foreground as its colour with bold.
+  vterm_state_set_bold_highbright(vterm_obtain_state(vterm), caps.colours == ColourSupport::eight ? 1 : 0);
+
+  TerminalPicture picture;
+  CellGrid grid;
+  grid.fill(Cell{32, 0x07});
+  for (int frame = 0; frame < 64 && !in.empty(); ++frame) {
+    const std::uint8_t writes = in.byte();
+    if (writes == 0xFF) {
+      grid.fill(Cell{32, in.byte()});
+    } else {
+      for (int k = 0; k < writes % 32; ++k) {
+        const int row = 1 + in.byte() % screenRows;
+        const int column = 1 + in.byte() % screenColumns;
+        const std::uint8_t code = in.byte();
+        grid[static_cast<std::size_t>(cellIndex(row, column))] = Cell{code, in.byte()};
+      }
+    }
+    std::string bytes;
+    encodeFrame(picture, grid, 1 + in.byte() % 25, 1 + in.byte() % 81, CursorShape::hidden,
+                TerminalView{terminal, glyphs, caps, {}}, bytes);
+    vterm_input_write(vterm, bytes.data(), bytes.size());
+    checkShown(screen, grid, terminal, caps, glyphs);
+  }
+  vterm_free(vterm);
+  return 0;
+}
