@@ -56,19 +56,26 @@ int criticalError(HostCondition condition) {
   }
 }
 
+// What creating or opening the file itself makes of the conditions both
+// judge alike; 0 for the rest.
+int fileOpenError(HostCondition condition) {
+  switch (condition) {
+    case HostCondition::notFound:
+      return errFileNotFound;
+    case HostCondition::folderNotFound:
+      return errPathNotFound;
+    case HostCondition::noHandle:
+      return errTooManyFiles;
+    default:
+      return 0;
+  }
+}
+
 // A failed open of the file itself, once the retries are spent. It can only
 // miss the file after creating it.
 [[noreturn]] void raiseOpenFailure(HostCondition condition) {
-  switch (condition) {
-    case HostCondition::notFound:
-      raiseRuntimeError(errFileNotFound);
-    case HostCondition::folderNotFound:
-      raiseRuntimeError(errPathNotFound);
-    case HostCondition::noHandle:
-      raiseRuntimeError(errTooManyFiles);
-    default:
-      raiseHostFailure(condition, errPathFileAccessError);
-  }
+  if (const int error = fileOpenError(condition); error != 0) raiseRuntimeError(error);
+  raiseHostFailure(condition, errPathFileAccessError);
 }
 
 // ---- Finding and opening the file ------------------------------------------
@@ -160,20 +167,10 @@ void createEmptyFile(HostFiles& host, HostHandle folder, const std::string& name
   // Made by someone else in the meantime: it is there to be opened.
   if (condition == HostCondition::alreadyExists) return;
   if (const int critical = criticalError(condition); critical != 0) raiseRuntimeError(critical);
-  switch (condition) {
-    case HostCondition::notFound:
-      raiseRuntimeError(errFileNotFound);
-    case HostCondition::folderNotFound:
-      raiseRuntimeError(errPathNotFound);
-    case HostCondition::noHandle:
-    case HostCondition::folderFull:
-      raiseRuntimeError(errTooManyFiles);
-    case HostCondition::accessDenied:
-      raiseRuntimeError(errPathFileAccessError);
-    default:
-      // The host has not said why.
-      raiseRuntimeError(errTooManyFiles);
-  }
+  if (const int error = fileOpenError(condition); error != 0) raiseRuntimeError(error);
+  // Denied: for want of room in the folder, or the host has not said why,
+  // unless the permissions refuse it.
+  raiseRuntimeError(condition == HostCondition::accessDenied ? errPathFileAccessError : errTooManyFiles);
 }
 
 // Walks from the drive's folder down to the file, one component at a time,
