@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string_view>
@@ -14,13 +15,11 @@ constexpr std::string_view helpLine =
     "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ";
 constexpr std::string_view deviceCaptionLine = "                 Device =                         ";
 constexpr std::string_view pageLabel = " PAGE   ";
+constexpr std::string_view dataFolder = "C:\\TRELKOVA\\";
 
 // What the two browsers differ in; everything else is one structure.
 struct Catalogue {
-  std::string_view fileName;
-  int recordLength;
-  int recordBytes;
-  int pages;
+  const RecordLayout& records;
   int markerColumn;
   std::string_view marker;
   void (*drawRecord)(TextScreen& screen, std::span<const std::uint8_t> bytes);
@@ -60,8 +59,8 @@ void drawFixedRecord(TextScreen& s, std::span<const std::uint8_t> bytes) {
   dataLine(s, 16, " Minimum recommended input voltage is ", r.minInputVoltage, "volts  ");
 }
 
-void drawVariableRecord(TextScreen& s, std::span<const std::uint8_t> bytes) {
-  const VariableRegulatorRecord r = decodeVariableRecord(bytes.first<VariableRegulatorRecord::size>());
+void drawAdjustableRecord(TextScreen& s, std::span<const std::uint8_t> bytes) {
+  const VariableRegulatorRecord r = decodeAdjustableRecord(bytes.first<VariableRegulatorRecord::size>());
   deviceName(s, r.deviceName);
   greyPanel(s);
   dataLine(s, 10, " Maximum regulated output voltage is ", r.maxOutputVoltage, "volts");
@@ -71,16 +70,24 @@ void drawVariableRecord(TextScreen& s, std::span<const std::uint8_t> bytes) {
 }
 
 constexpr Catalogue fixedCatalogue{
-    "C:\\TRELKOVA\\FXDICREG.DAT", 20, FixedRegulatorRecord::size, 25, 1, " LAST PAGE ", drawFixedRecord};
-constexpr Catalogue variableCatalogue{
-    "C:\\TRELKOVA\\VARICREG.DAT", 28, VariableRegulatorRecord::size, 5, 2, " LAST PAGE", drawVariableRecord};
+    .records = fixedRecordLayout,
+    .markerColumn = 1,
+    .marker = " LAST PAGE ",
+    .drawRecord = drawFixedRecord,
+};
+constexpr Catalogue adjustableCatalogue{
+    .records = adjustableRecordLayout,
+    .markerColumn = 2,
+    .marker = " LAST PAGE",
+    .drawRecord = drawAdjustableRecord,
+};
 
 void drawPage(TextScreen& s, const Catalogue& catalogue, float page, std::span<const std::uint8_t> record) {
   s.setColors(15, 1);
   s.moveCursor(1, 1);
   s.writeText(pageLabel, false);
   writeNumber(s, page, true);
-  if (page == static_cast<float>(catalogue.pages)) {
+  if (page == static_cast<float>(catalogue.records.pages)) {
     s.moveCursor(1, catalogue.markerColumn);
     s.writeText(catalogue.marker, true);
   }
@@ -92,12 +99,13 @@ void drawPage(TextScreen& s, const Catalogue& catalogue, float page, std::span<c
 void browse(Program& program, const Catalogue& catalogue) {
   TextScreen& s = program.screen;
   Keyboard& keyboard = program.keyboard;
-  const float lastPage = static_cast<float>(catalogue.pages);
+  const float lastPage = static_cast<float>(catalogue.records.pages);
 
-  program.files.openRecordFile(catalogue.fileName, 1, catalogue.recordLength, 4);
+  const Text path = Text(dataFolder) + Text(catalogue.records.fileName);
+  program.files.openRecordFile(path, 1, catalogue.records.slotLength, recordAccessMode);
   float page = 1;
   Text lastKey;
-  std::array<std::uint8_t, VariableRegulatorRecord::size> record{};
+  std::array<std::uint8_t, std::max(FixedRegulatorRecord::size, VariableRegulatorRecord::size)> record{};
 
   for (;;) {
     s.setColors(0, 3);
@@ -107,7 +115,7 @@ void browse(Program& program, const Catalogue& catalogue) {
     if (textEquals(toUpper(lastKey), "B") && page == 0) page = lastPage;
     if (textEquals(toUpper(lastKey), "N") && page == lastPage + 1) page = 1;
 
-    const auto bytes = std::span(record).first(static_cast<std::size_t>(catalogue.recordBytes));
+    const auto bytes = std::span(record).first(static_cast<std::size_t>(catalogue.records.readLength));
     program.files.readRecord(1, roundToLong(page), bytes);
     drawPage(s, catalogue, page, bytes);
 
@@ -134,6 +142,6 @@ void browse(Program& program, const Catalogue& catalogue) {
 
 void browseFixedRegulators(Program& program) { browse(program, fixedCatalogue); }
 
-void browseVariableRegulators(Program& program) { browse(program, variableCatalogue); }
+void browseVariableRegulators(Program& program) { browse(program, adjustableCatalogue); }
 
 }  // namespace trelkova

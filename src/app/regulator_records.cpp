@@ -2,44 +2,61 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 namespace trelkova {
 
 namespace {
 
-std::int16_t int16At(const std::uint8_t* p) {
+template <std::size_t N>
+void copyName(std::span<const std::uint8_t> record, const FieldLayout& field, std::array<std::uint8_t, N>& name) {
+  std::copy_n(record.subspan(static_cast<std::size_t>(field.offset), N).begin(), N, name.begin());
+}
+
+// The decoders below read the fields as these types.
+constexpr bool fieldTypesAre(const RecordLayout& layout, std::array<FieldType, 5> types) {
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    if (layout.fields[i].type != types[i]) return false;
+  }
+  return true;
+}
+static_assert(fieldTypesAre(fixedRecordLayout, {FieldType::name, FieldType::int16, FieldType::single,
+                                                 FieldType::int16, FieldType::int16}));
+static_assert(fieldTypesAre(adjustableRecordLayout, {FieldType::name, FieldType::single, FieldType::single,
+                                                      FieldType::single, FieldType::int16}));
+
+}  // namespace
+
+std::int16_t int16Field(std::span<const std::uint8_t> record, const FieldLayout& field) {
+  const std::span<const std::uint8_t, 2> p = record.subspan(static_cast<std::size_t>(field.offset)).first<2>();
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
 }
 
-float singleAt(const std::uint8_t* p) {
+float singleField(std::span<const std::uint8_t> record, const FieldLayout& field) {
+  const std::span<const std::uint8_t, 4> p = record.subspan(static_cast<std::size_t>(field.offset)).first<4>();
   const std::uint32_t bits = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
                              (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
   return std::bit_cast<float>(bits);
 }
 
-}  // namespace
-
 FixedRegulatorRecord decodeFixedRecord(std::span<const std::uint8_t, FixedRegulatorRecord::size> bytes) {
-  const std::uint8_t* p = bytes.data();
+  const auto& fields = fixedRecordLayout.fields;
   FixedRegulatorRecord r;
-  std::copy_n(p, r.deviceName.size(), r.deviceName.begin());
-  r.outputVoltage = int16At(p + 7);
-  r.maxCurrent = singleAt(p + 9);
-  r.maxInputVoltage = int16At(p + 13);
-  r.minInputVoltage = int16At(p + 15);
+  copyName(bytes, fields[0], r.deviceName);
+  r.outputVoltage = int16Field(bytes, fields[1]);
+  r.maxCurrent = singleField(bytes, fields[2]);
+  r.maxInputVoltage = int16Field(bytes, fields[3]);
+  r.minInputVoltage = int16Field(bytes, fields[4]);
   return r;
 }
 
-VariableRegulatorRecord decodeVariableRecord(
-    std::span<const std::uint8_t, VariableRegulatorRecord::size> bytes) {
-  const std::uint8_t* p = bytes.data();
+VariableRegulatorRecord decodeAdjustableRecord(std::span<const std::uint8_t, VariableRegulatorRecord::size> bytes) {
+  const auto& fields = adjustableRecordLayout.fields;
   VariableRegulatorRecord r;
-  std::copy_n(p, r.deviceName.size(), r.deviceName.begin());
-  r.maxOutputVoltage = singleAt(p + 9);
-  r.minOutputVoltage = singleAt(p + 13);
-  r.maxCurrent = singleAt(p + 17);
-  r.maxInputVoltage = int16At(p + 21);
+  copyName(bytes, fields[0], r.deviceName);
+  r.maxOutputVoltage = singleField(bytes, fields[1]);
+  r.minOutputVoltage = singleField(bytes, fields[2]);
+  r.maxCurrent = singleField(bytes, fields[3]);
+  r.maxInputVoltage = int16Field(bytes, fields[4]);
   return r;
 }
 

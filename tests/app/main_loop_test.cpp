@@ -35,7 +35,7 @@ TEST(MainLoop, WholeSessionThroughBothCataloguesAndQuit) {
   ProgramFixture f;
   f.tree.copyBundledCatalogue();
   const auto fixedBefore = f.tree.readFile("FXDICREG.DAT");
-  const auto variableBefore = f.tree.readFile("VARICREG.DAT");
+  const auto adjustableBefore = f.tree.readFile("VARICREG.DAT");
   f.keys.type("\r1\rnnbq2\rbnq3\r");
 
   EXPECT_EQ(run(f).outcome, Outcome::orderlyEnd);
@@ -45,7 +45,7 @@ TEST(MainLoop, WholeSessionThroughBothCataloguesAndQuit) {
   EXPECT_TRUE(f.keys.keys.empty());
   EXPECT_FALSE(f.files.isBound(1)) << "the reset before the last menu closed it";
   EXPECT_EQ(f.tree.readFile("FXDICREG.DAT"), fixedBefore);
-  EXPECT_EQ(f.tree.readFile("VARICREG.DAT"), variableBefore);
+  EXPECT_EQ(f.tree.readFile("VARICREG.DAT"), adjustableBefore);
 }
 
 // After the selection, q and then 3: a browser takes the q and the menu then

@@ -39,7 +39,7 @@ std::vector<std::uint8_t> fixedSlot(std::string_view name7, int out, float amps,
   return b;
 }
 
-std::vector<std::uint8_t> variableSlot(std::string_view name9, float maxOut, float minOut, float amps, int maxIn,
+std::vector<std::uint8_t> adjustableSlot(std::string_view name9, float maxOut, float minOut, float amps, int maxIn,
                                        std::uint8_t tail = 0) {
   std::vector<std::uint8_t> b;
   putName(b, name9);
@@ -63,12 +63,12 @@ std::vector<std::uint8_t> fixedFile(std::uint8_t tail = 0) {
   return file;
 }
 
-std::vector<std::uint8_t> variableFile() {
+std::vector<std::uint8_t> adjustableFile() {
   std::vector<std::uint8_t> file;
   for (int n = 1; n <= 5; ++n) {
     char name[10];
     std::snprintf(name, sizeof name, "ADJ%d     ", n);
-    auto slot = variableSlot(name, 37, 1.25f, 1.5f, 40);
+    auto slot = adjustableSlot(name, 37, 1.25f, 1.5f, 40);
     file.insert(file.end(), slot.begin(), slot.end());
   }
   return file;
@@ -108,9 +108,9 @@ TEST(FixedBrowser, FirstPageCellByCell) {
   EXPECT_TRUE(f.files.isBound(1));
 }
 
-TEST(VariableBrowser, FirstPageCellByCell) {
+TEST(AdjustableBrowser, FirstPageCellByCell) {
   BrowserFixture f;
-  f.tree.writeFile("VARICREG.DAT", variableFile());
+  f.tree.writeFile("VARICREG.DAT", adjustableFile());
   EXPECT_FALSE(f.browse(browseVariableRegulators));
 
   ExpectedCells e(attr(0, 3));
@@ -147,7 +147,7 @@ TEST(Browsers, PagingWrapsAndMarksTheLastPage) {
   for (const Case& c : cases) {
     BrowserFixture f;
     f.tree.writeFile("FXDICREG.DAT", fixedFile());
-    f.tree.writeFile("VARICREG.DAT", variableFile());
+    f.tree.writeFile("VARICREG.DAT", adjustableFile());
     f.keys.type(c.keys);
     EXPECT_FALSE(f.browse(c.browser));
     EXPECT_EQ(f.pageField(), c.field) << c.keys;
@@ -184,10 +184,10 @@ TEST(Browsers, ExactLengthFilesGiveTheLastPageWhole) {
   BrowserFixture f;
   auto fixed = fixedFile();
   fixed.resize(497);
-  auto variable = variableFile();
-  variable.resize(135);
+  auto adjustable = adjustableFile();
+  adjustable.resize(135);
   f.tree.writeFile("FXDICREG.DAT", fixed);
-  f.tree.writeFile("VARICREG.DAT", variable);
+  f.tree.writeFile("VARICREG.DAT", adjustable);
   f.keys.type("b");
   EXPECT_FALSE(f.browse(browseFixedRegulators));
   EXPECT_EQ(f.row(8).substr(41, 7), "PART25 ");

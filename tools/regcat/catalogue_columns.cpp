@@ -7,8 +7,12 @@ namespace {
 using E = CatalogueEntry;
 using R = ColumnRole;
 
-constexpr CatalogueColumn pageValue(std::string_view name, int field, double E::*value) {
-  return {name, R::pageValue, field, value, nullptr, nullptr};
+// The page fields take their names from the record layout.
+constexpr CatalogueColumn nameColumn(const RecordLayout& records) {
+  return {records.fields[0].name, R::name, 0, nullptr, nullptr, nullptr};
+}
+constexpr CatalogueColumn pageValue(const RecordLayout& records, int field, double E::*value) {
+  return {records.fields[static_cast<std::size_t>(field)].name, R::pageValue, field, value, nullptr, nullptr};
 }
 constexpr CatalogueColumn text(std::string_view name, std::string E::*member) {
   return {name, R::text, -1, nullptr, member, nullptr};
@@ -18,11 +22,11 @@ constexpr CatalogueColumn figure(std::string_view name, std::optional<double> E:
 }
 
 const CatalogueColumn fixedColumns[] = {
-    {"name", R::name, 0, nullptr, nullptr, nullptr},
-    pageValue("output_voltage", 1, &E::outputVoltage),
-    pageValue("max_current", 2, &E::maxCurrent),
-    pageValue("max_input_voltage", 3, &E::maxInputVoltage),
-    pageValue("min_input_voltage", 4, &E::minInputVoltage),
+    nameColumn(fixedRecordLayout),
+    pageValue(fixedRecordLayout, 1, &E::outputVoltage),
+    pageValue(fixedRecordLayout, 2, &E::maxCurrent),
+    pageValue(fixedRecordLayout, 3, &E::maxInputVoltage),
+    pageValue(fixedRecordLayout, 4, &E::minInputVoltage),
     {"page", R::pageNumber, -1, nullptr, nullptr, nullptr},
     text("maker", &E::maker),
     text("datasheet", &E::datasheet),
@@ -41,11 +45,11 @@ const CatalogueColumn fixedColumns[] = {
 };
 
 const CatalogueColumn adjustableColumns[] = {
-    {"name", R::name, 0, nullptr, nullptr, nullptr},
-    pageValue("max_output_voltage", 1, &E::maxOutputVoltage),
-    pageValue("min_output_voltage", 2, &E::minOutputVoltage),
-    pageValue("max_current", 3, &E::maxCurrent),
-    pageValue("max_input_voltage", 4, &E::maxInputVoltage),
+    nameColumn(adjustableRecordLayout),
+    pageValue(adjustableRecordLayout, 1, &E::maxOutputVoltage),
+    pageValue(adjustableRecordLayout, 2, &E::minOutputVoltage),
+    pageValue(adjustableRecordLayout, 3, &E::maxCurrent),
+    pageValue(adjustableRecordLayout, 4, &E::maxInputVoltage),
     {"page", R::pageNumber, -1, nullptr, nullptr, nullptr},
     text("maker", &E::maker),
     text("datasheet", &E::datasheet),

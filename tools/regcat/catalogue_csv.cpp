@@ -147,14 +147,14 @@ CatalogueEntry parseRow(const std::vector<std::string>& fields, const HeaderForm
       if (form.columns[f]->role == ColumnRole::pageNumber) entry.page = parsePageNumber(fields[f], place);
     }
   }
-  if (entry.page) entry.slot.assign(layout.slotLength, 0);
+  if (entry.page) entry.slot.assign(layout.records.slotLength, 0);
   for (std::size_t f = 0; f < fields.size(); ++f) {
     const CatalogueColumn& column = *form.columns[f];
     const std::string& text = fields[f];
     switch (column.role) {
       case ColumnRole::name:
         if (entry.page) {
-          encodeField(entry.slot, layout.fields[column.pageField], text, place);
+          encodeField(entry.slot, layout.records.fields[column.pageField], text, place);
         } else {
           checkSearchOnlyName(text, place);
         }
@@ -162,10 +162,9 @@ CatalogueEntry parseRow(const std::vector<std::string>& fields, const HeaderForm
         break;
       case ColumnRole::pageValue:
         if (entry.page) {
-          const FieldLayout& field = layout.fields[column.pageField];
+          const FieldLayout& field = layout.records.fields[column.pageField];
           encodeField(entry.slot, field, text, place);
-          entry.*column.value = field.type == FieldType::int16 ? int16At(entry.slot, field.offset)
-                                                                : singleAt(entry.slot, field.offset);
+          entry.*column.value = numberField(entry.slot, field);
         } else {
           const std::optional<double> value = parseFigure(text, column.name, place);
           if (!value) failAtPlace(place, column.name, "is empty; a number is needed");
@@ -226,9 +225,9 @@ std::string formatCatalogueCsv(const std::vector<RecordSlot>& slots, CatalogueKi
   const CatalogueLayout& layout = catalogueLayout(kind);
   std::string csv = std::string(csvHeader(kind)) + "\n";
   for (const RecordSlot& slot : slots) {
-    for (std::size_t f = 0; f < layout.fields.size(); ++f) {
+    for (std::size_t f = 0; f < layout.records.fields.size(); ++f) {
       if (f > 0) csv += ',';
-      csv += formatField(slot, layout.fields[f]);
+      csv += formatField(slot, layout.records.fields[f]);
     }
     csv += '\n';
   }
@@ -246,12 +245,10 @@ std::vector<CatalogueEntry> entriesFromSlots(const std::vector<RecordSlot>& slot
     entry.slot = slots[i];
     for (const CatalogueColumn& column : columns) {
       if (column.role == ColumnRole::name) {
-        const FieldLayout& field = layout.fields[column.pageField];
+        const FieldLayout& field = layout.records.fields[column.pageField];
         entry.name = nameAsUtf8(std::span(entry.slot).subspan(field.offset, field.width));
       } else if (column.role == ColumnRole::pageValue) {
-        const FieldLayout& field = layout.fields[column.pageField];
-        entry.*column.value = field.type == FieldType::int16 ? int16At(entry.slot, field.offset)
-                                                              : singleAt(entry.slot, field.offset);
+        entry.*column.value = numberField(entry.slot, layout.records.fields[column.pageField]);
       }
     }
     entries.push_back(std::move(entry));

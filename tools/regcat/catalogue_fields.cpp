@@ -56,20 +56,20 @@ std::string codePointName(char32_t cp) {
 }
 
 void encodeName(RecordSlot& slot, const FieldLayout& field, std::string_view text, const CsvPlace& place) {
-  if (text.empty()) failAtPlace(place, field.column, "is empty");
+  if (text.empty()) failAtPlace(place, field.name, "is empty");
   if (text.back() == ' ') {
-    failAtPlace(place, field.column, quoted(text) + " ends in a blank; the blank fill is added by the build");
+    failAtPlace(place, field.name, quoted(text) + " ends in a blank; the blank fill is added by the build");
   }
   std::string codes;
   for (std::size_t at = 0; at < text.size();) {
     const std::optional<char32_t> cp = nextCodePoint(text, at);
-    if (!cp) failAtPlace(place, field.column, "is not valid UTF-8");
+    if (!cp) failAtPlace(place, field.name, "is not valid UTF-8");
     const int code = cp437FromUnicode(*cp);
-    if (code < 0) failAtPlace(place, field.column, "character " + codePointName(*cp) + " has no code in code page 437");
+    if (code < 0) failAtPlace(place, field.name, "character " + codePointName(*cp) + " has no code in code page 437");
     codes += static_cast<char>(code);
   }
   if (static_cast<int>(codes.size()) > field.width) {
-    failAtPlace(place, field.column,
+    failAtPlace(place, field.name,
                 quoted(text) + " has " + std::to_string(codes.size()) + " characters; at most " +
                     std::to_string(field.width) + " fit");
   }
@@ -78,15 +78,15 @@ void encodeName(RecordSlot& slot, const FieldLayout& field, std::string_view tex
 }
 
 void encodeInt16(RecordSlot& slot, const FieldLayout& field, std::string_view text, const CsvPlace& place) {
-  if (text.empty()) failAtPlace(place, field.column, "is empty; a whole number is needed");
+  if (text.empty()) failAtPlace(place, field.name, "is empty; a whole number is needed");
   long long value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec == std::errc::invalid_argument || end != text.data() + text.size()) {
-    failAtPlace(place, field.column, quoted(text) + " is not a whole number");
+    failAtPlace(place, field.name, quoted(text) + " is not a whole number");
   }
   if (ec == std::errc::result_out_of_range || value < std::numeric_limits<std::int16_t>::min() ||
       value > std::numeric_limits<std::int16_t>::max()) {
-    failAtPlace(place, field.column, quoted(text) + " is outside the 16-bit range -32768 to 32767");
+    failAtPlace(place, field.name, quoted(text) + " is outside the 16-bit range -32768 to 32767");
   }
   putInt16(slot, field.offset, static_cast<std::int16_t>(value));
 }
@@ -100,20 +100,20 @@ bool isBelowOne(std::string_view text) {
 }
 
 void encodeSingle(RecordSlot& slot, const FieldLayout& field, std::string_view text, const CsvPlace& place) {
-  if (text.empty()) failAtPlace(place, field.column, "is empty; a number is needed");
+  if (text.empty()) failAtPlace(place, field.name, "is empty; a number is needed");
   const char* first = text.data();
   const char* last = text.data() + text.size();
   float value = 0;
   const auto [end, ec] = std::from_chars(first, last, value);
   if (ec == std::errc::invalid_argument || end != last) {
-    failAtPlace(place, field.column, quoted(text) + " is not a number");
+    failAtPlace(place, field.name, quoted(text) + " is not a number");
   }
   if (ec == std::errc::result_out_of_range) {
-    failAtPlace(place, field.column,
+    failAtPlace(place, field.name,
                 quoted(text) + (isBelowOne(text) ? " is too small for a single (it would be stored as 0)"
                                                  : " is too large for a single (at most 3.4028235e+38)"));
   }
-  if (!std::isfinite(value)) failAtPlace(place, field.column, quoted(text) + " is not a finite number");
+  if (!std::isfinite(value)) failAtPlace(place, field.name, quoted(text) + " is not a finite number");
   putSingle(slot, field.offset, value);
 }
 
@@ -158,14 +158,18 @@ void encodeField(RecordSlot& slot, const FieldLayout& field, std::string_view te
   }
 }
 
+double numberField(const RecordSlot& slot, const FieldLayout& field) {
+  return field.type == FieldType::int16 ? int16Field(slot, field) : singleField(slot, field);
+}
+
 std::string formatField(const RecordSlot& slot, const FieldLayout& field) {
   switch (field.type) {
     case FieldType::name:
       return formatName(slot, field);
     case FieldType::int16:
-      return std::to_string(int16At(slot, field.offset));
+      return std::to_string(int16Field(slot, field));
     case FieldType::single:
-      return formatSingle(singleAt(slot, field.offset));
+      return formatSingle(singleField(slot, field));
   }
   return {};
 }

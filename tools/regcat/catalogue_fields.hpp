@@ -29,6 +29,9 @@ void encodeField(RecordSlot& slot, const FieldLayout& field, std::string_view te
 // numbers in the shortest form that reads back as the same value.
 std::string formatField(const RecordSlot& slot, const FieldLayout& field);
 
+// The stored value of an int16 or single field.
+double numberField(const RecordSlot& slot, const FieldLayout& field);
+
 // A stored name as UTF-8 without its fill (trailing blanks and zero bytes);
 // a zero byte inside shows as a blank, as on the program's pages.
 std::string nameAsUtf8(std::span<const std::uint8_t> name);

@@ -6,7 +6,7 @@ namespace trelkova {
 
 CatalogueContent splitIntoSlots(std::string_view bytes, CatalogueKind kind) {
   const CatalogueLayout& layout = catalogueLayout(kind);
-  const auto slotLength = static_cast<std::size_t>(layout.slotLength);
+  const auto slotLength = static_cast<std::size_t>(layout.records.slotLength);
   CatalogueContent content;
   content.fileSize = bytes.size();
   for (std::size_t start = 0; start < bytes.size(); start += slotLength) {
@@ -14,7 +14,7 @@ CatalogueContent splitIntoSlots(std::string_view bytes, CatalogueKind kind) {
     RecordSlot slot(slotLength, 0);
     std::copy(present.begin(), present.end(), slot.begin());
     content.slots.push_back(std::move(slot));
-    content.missingRecordBytes = std::max(0, layout.readLength - static_cast<int>(present.size()));
+    content.missingRecordBytes = std::max(0, layout.records.readLength - static_cast<int>(present.size()));
   }
   return content;
 }

@@ -10,42 +10,22 @@ namespace trelkova {
 namespace {
 
 constexpr CatalogueLayout fixedLayout{
-    CatalogueKind::fixed,
-    "fixed",
-    "FXDICREG.DAT",
-    20,
-    17,
-    25,
-    {{
-        {"name", FieldType::name, 0, 7},
-        {"output_voltage", FieldType::int16, 7, 2},
-        {"max_current", FieldType::single, 9, 4},
-        {"max_input_voltage", FieldType::int16, 13, 2},
-        {"min_input_voltage", FieldType::int16, 15, 2},
-    }},
+    .kind = CatalogueKind::fixed,
+    .kindName = "fixed",
+    .records = fixedRecordLayout,
 };
 
 constexpr CatalogueLayout adjustableLayout{
-    CatalogueKind::adjustable,
-    "adjustable",
-    "VARICREG.DAT",
-    28,
-    23,
-    5,
-    {{
-        {"name", FieldType::name, 0, 9},
-        {"max_output_voltage", FieldType::single, 9, 4},
-        {"min_output_voltage", FieldType::single, 13, 4},
-        {"max_current", FieldType::single, 17, 4},
-        {"max_input_voltage", FieldType::int16, 21, 2},
-    }},
+    .kind = CatalogueKind::adjustable,
+    .kindName = "adjustable",
+    .records = adjustableRecordLayout,
 };
 
 std::string joinColumns(const CatalogueLayout& layout) {
   std::string header;
-  for (const FieldLayout& field : layout.fields) {
+  for (const FieldLayout& field : layout.records.fields) {
     if (!header.empty()) header += ',';
-    header += field.column;
+    header += field.name;
   }
   return header;
 }
@@ -73,7 +53,7 @@ std::optional<CatalogueKind> kindFromFileName(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   const std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
   for (const CatalogueLayout* layout : {&fixedLayout, &adjustableLayout}) {
-    if (sameIgnoringCase(base, layout->fileName)) return layout->kind;
+    if (sameIgnoringCase(base, layout->records.fileName)) return layout->kind;
   }
   return std::nullopt;
 }
@@ -82,18 +62,6 @@ std::string_view csvHeader(CatalogueKind kind) {
   static const std::string fixedHeader = joinColumns(fixedLayout);
   static const std::string adjustableHeader = joinColumns(adjustableLayout);
   return kind == CatalogueKind::fixed ? fixedHeader : adjustableHeader;
-}
-
-std::int16_t int16At(const RecordSlot& slot, int offset) {
-  const auto* p = slot.data() + offset;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
-}
-
-float singleAt(const RecordSlot& slot, int offset) {
-  const auto* p = slot.data() + offset;
-  const std::uint32_t bits = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                             (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-  return std::bit_cast<float>(bits);
 }
 
 void putInt16(RecordSlot& slot, int offset, std::int16_t value) {

@@ -1,33 +1,21 @@
 #pragma once
-// The two catalogue files as tables: slot length, the fields of a record with
-// their CSV column names and byte positions, and the pages the program shows.
-#include <array>
+// The two catalogues as the tool names them: the kind typed on the command
+// line, with the program's record layout of its data file.
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "app/regulator_records.hpp"
+
 namespace trelkova {
 
 enum class CatalogueKind { fixed, adjustable };
 
-enum class FieldType { name, int16, single };
-
-struct FieldLayout {
-  std::string_view column;  // CSV column name
-  FieldType type;
-  int offset;  // in the slot
-  int width;   // bytes; for a name the number of cp437 characters
-};
-
 struct CatalogueLayout {
   CatalogueKind kind;
-  std::string_view kindName;  // as typed on the command line
-  std::string_view fileName;  // the data file the program opens
-  int slotLength;             // bytes per record slot
-  int readLength;             // bytes of each slot the program reads
-  int pages;                  // records the program shows
-  std::array<FieldLayout, 5> fields;
+  std::string_view kindName;     // as typed on the command line
+  const RecordLayout& records;  // the data file the program opens
 };
 
 // One record as stored: slotLength bytes, the unread tail zero.
@@ -41,9 +29,7 @@ std::optional<CatalogueKind> kindFromFileName(std::string_view path);
 // The CSV header line of a kind: its column names, comma-separated.
 std::string_view csvHeader(CatalogueKind kind);
 
-// Little-endian field values inside a slot.
-std::int16_t int16At(const RecordSlot& slot, int offset);
-float singleAt(const RecordSlot& slot, int offset);
+// Little-endian field values written into a slot.
 void putInt16(RecordSlot& slot, int offset, std::int16_t value);
 void putSingle(RecordSlot& slot, int offset, float value);
 

@@ -29,11 +29,11 @@ LoadedCatalogue loadCatalogue(CatalogueKind kind, const std::string& folder) {
     checkCatalogue(loaded.entries, kind, csv);
     return loaded;
   }
-  loaded.source = folder + "/" + std::string(layout.fileName);
+  loaded.source = folder + "/" + std::string(layout.records.fileName);
   loaded.pagesOnly = true;
   CatalogueContent content = splitIntoSlots(readWholeFile(loaded.source, maxCatalogueBytes), kind);
   // Only the records the program has pages for.
-  if (content.slots.size() > static_cast<std::size_t>(layout.pages)) content.slots.resize(layout.pages);
+  if (content.slots.size() > static_cast<std::size_t>(layout.records.pages)) content.slots.resize(layout.records.pages);
   loaded.entries = entriesFromSlots(content.slots, kind);
   return loaded;
 }

@@ -35,17 +35,17 @@ void noteWhatTheCsvHides(const CatalogueContent& content, const CatalogueLayout&
   }
   if (content.missingRecordBytes > 0) {
     err << "regcat: note: " << path << " ends inside record " << count << " (" << content.fileSize
-        << " bytes): the last " << content.missingRecordBytes << " of its " << layout.readLength
+        << " bytes): the last " << content.missingRecordBytes << " of its " << layout.records.readLength
         << " bytes are missing, shown as zeros\n";
   }
-  if (count < layout.pages) {
+  if (count < layout.records.pages) {
     err << "regcat: note: " << path << " holds " << count << (count == 1 ? " record" : " records")
-        << "; the program shows pages " << count + 1 << " to " << layout.pages << " as zeros\n";
-  } else if (count > layout.pages) {
+        << "; the program shows pages " << count + 1 << " to " << layout.records.pages << " as zeros\n";
+  } else if (count > layout.records.pages) {
     err << "regcat: note: " << path << " holds " << count << " records; the program shows only the first "
-        << layout.pages << "\n";
+        << layout.records.pages << "\n";
   }
-  const FieldLayout& name = layout.fields[0];
+  const FieldLayout& name = layout.records.fields[0];
   for (int i = 0; i < count; ++i) {
     const RecordSlot& slot = content.slots[i];
     const bool cutRecord = i == count - 1 && content.missingRecordBytes > 0;
