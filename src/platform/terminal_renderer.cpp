@@ -269,7 +269,9 @@ void advance(TerminalCursor& cursor, bool asciiGlyph, const Geometry& geometry) 
   if (cursor.column >= terminal.columns) {
     cursor.columnKnown = false;  // pending wrap
     // A terminal without the pending wrap has gone on to the next row already.
-    if (!geometry.caps.pendingWrap) cursor.rowKnown = false;
+    // On a terminal one column wide a CR leaves the cursor where it is, and
+    // emulators differ on whether that ends the pending wrap: only CUP is sure.
+    if (!geometry.caps.pendingWrap || terminal.columns == 1) cursor.rowKnown = false;
   }
   if (cursor.column + cursor.overshoot > terminal.columns) cursor.rowKnown = false;
 }

@@ -48,7 +48,7 @@ int pcColour(const VTermColor& colour) {
 }
 
 void checkShown(VTermScreen* screen, const CellGrid& grid, TerminalSize size, const TerminalCapabilities& caps,
-                GlyphSet glyphs) {
+                GlyphSet glyphs, const std::string& sent) {
   for (int r = 1; r <= std::min(size.rows, screenRows); ++r) {
     for (int c = 1; c <= std::min(size.columns, screenColumns); ++c) {
       const Cell want = grid[static_cast<std::size_t>(cellIndex(r, c))];
@@ -57,8 +57,16 @@ void checkShown(VTermScreen* screen, const CellGrid& grid, TerminalSize size, co
       const bool blank = want.code == 0 || want.code == 32;
       const char32_t shown = got.chars[0] == 0 ? U' ' : static_cast<char32_t>(got.chars[0]);
       fuzzing::describeFailure = [=] {
-        std::fprintf(stderr, "cell %d,%d of %dx%d: code %d attribute %02x, shown U+%04X\n", r, c, size.rows,
-                     size.columns, want.code, want.attribute, static_cast<unsigned>(shown));
+        std::fprintf(stderr, "cell %d,%d of %dx%d: code %d attribute %02x, shown U+%04X\nframes sent:", r, c,
+                     size.rows, size.columns, want.code, want.attribute, static_cast<unsigned>(shown));
+        for (unsigned char b : sent) {
+          if (b >= 32 && b < 127) {
+            std::fputc(b, stderr);
+          } else {
+            std::fprintf(stderr, "\\x%02x", b);
+          }
+        }
+        std::fputc('\n', stderr);
       };
       if (blank) {
         FUZZ_CHECK(shown == U' ');
@@ -93,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vterm_state_set_bold_highbright(vterm_obtain_state(vterm), caps.colours == ColourSupport::eight ? 1 : 0);
 
   TerminalPicture picture;
+  std::string sent;  // every frame so far, for the report of a finding
   CellGrid grid;
   grid.fill(Cell{32, 0x07});
   for (int frame = 0; frame < 64 && !in.empty(); ++frame) {
@@ -111,7 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     encodeFrame(picture, grid, 1 + in.byte() % 25, 1 + in.byte() % 81, CursorShape::hidden,
                 TerminalView{terminal, glyphs, caps, {}}, bytes);
     vterm_input_write(vterm, bytes.data(), bytes.size());
-    checkShown(screen, grid, terminal, caps, glyphs);
+    sent += bytes;
+    sent += "\n--- next frame: ";
+    checkShown(screen, grid, terminal, caps, glyphs, sent);
   }
   vterm_free(vterm);
   return 0;
