@@ -1,21 +1,25 @@
 // Bytes the terminal renderer sends for the program's transitions, and the
-// time it takes to encode them. The screens are drawn through the text screen
-// and the line editor as the program draws them.
+// time it takes to encode them. The screens are the program's own: its title
+// screen and fixed-regulator pages, drawn by the app's code on a scripted
+// keyboard and a data file of two records.
 //
 // Counters: bytes = what is sent for the transition; changedCells and
 // cellsNeed (a cursor position plus the glyphs of each run of changed cells)
 // for the page flip; reference = the figure of an idiomatic curses program.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "console/keyboard.hpp"
-#include "console/number_format.hpp"
-#include "console/text_screen.hpp"
+#include "app/program.hpp"
 #include "platform/cp437.hpp"
+#include "platform/posix_host_files.hpp"
 #include "platform/terminal_renderer.hpp"
 
 namespace trelkova {
@@ -47,6 +51,7 @@ struct ScriptedKeys : KeySource {
   bool keyWaiting() override { return false; }
   std::optional<KeyPress> waitKey() override {
     framesAtWaits.push_back(display.last);
+    if (keys.empty()) throw std::logic_error("the key script ended before the screen returned");
     KeyPress key = keys.front();
     keys.pop_front();
     return key;
@@ -54,94 +59,79 @@ struct ScriptedKeys : KeySource {
   void discardWaiting() override {}
 };
 
-void writeAt(TextScreen& screen, int row, int column, const Text& text) {
-  screen.moveCursor(row, column);
-  screen.writeText(text, true);
-}
+// A data root (the folder of the drive folders) for one run, removed after it.
+class ScratchDataRoot {
+ public:
+  ScratchDataRoot() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "render-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
+    root_ = pattern;
+  }
+  ~ScratchDataRoot() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  ScratchDataRoot(const ScratchDataRoot&) = delete;
+  ScratchDataRoot& operator=(const ScratchDataRoot&) = delete;
 
-void drawTitleScreen(TextScreen& s) {
-  s.setColors(1, 3);
-  s.clearScreen();
-  s.setColors(15, 1);
-  writeAt(s, 2, 1, Text(25, ' ') + "VELMORAN TISKABEL QUENDRA FALOPH" + Text(23, ' '));
-  writeAt(s, 6, 21, "     KALVENOR TEPUM ZOSTRAVEL QINDAR     ");
-  writeAt(s, 7, 21, "   Regulator data at the touch of a key  ");
-  s.setColors(14, 9);
-  for (int r : {5, 11}) {
-    writeAt(s, r, 21, repeatChar(41, 205));
-    writeAt(s, r, 20, repeatChar(1, 201));
-    writeAt(s, r, 62, repeatChar(1, 187));
+  std::string path() const { return root_.string(); }
+  void writeDataFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    const std::filesystem::path folder = root_ / "drive_c" / "TRELKOVA";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  for (int r : {6, 7}) {
-    writeAt(s, r, 20, repeatChar(1, 186));
-    writeAt(s, r, 62, repeatChar(1, 186));
-  }
-  writeAt(s, 8, 21, repeatChar(41, 205));
-  writeAt(s, 8, 20, repeatChar(1, 200));
-  writeAt(s, 8, 62, repeatChar(1, 188));
-  for (int r = 12; r <= 17; ++r) {
-    writeAt(s, r, 20, repeatChar(1, 186));
-    writeAt(s, r, 62, repeatChar(1, 186));
-  }
-  writeAt(s, 18, 20, repeatChar(1, 200));
-  writeAt(s, 18, 62, repeatChar(1, 188));
-  writeAt(s, 18, 21, repeatChar(41, 205));
-  s.setColors(0, 0);
-  for (int r : {6, 7, 8}) writeAt(s, r, 63, "  ");
-  writeAt(s, 9, 22, Text(43, ' '));
-  for (int r = 13; r <= 19; ++r) writeAt(s, r, 63, "  ");
-  writeAt(s, 19, 22, Text(43, ' '));
-  s.setColors(15, 1);
-  const char* lines[] = {"      This program allows you to select  ", " a 3 pin IC regulator from a list of the ",
-                         " the most popular regulators used by     ", " hobbyist's today.  Provided is the most ",
-                         " importent data requird when selecting an", " IC regulator for a project.             "};
-  for (int i = 0; i < 6; ++i) writeAt(s, 12 + i, 21, lines[i]);
-  writeAt(s, 25, 1, Text(28, ' ') + "Press <ENTER> to continue." + Text(26, ' '));
-  s.moveCursor(25, 55);
-}
 
-struct FixedRecord {
-  const char* name;
-  std::int16_t output;
-  float current;
-  std::int16_t maxInput;
-  std::int16_t minInput;
+ private:
+  std::filesystem::path root_;
 };
 
-// A page of the fixed-regulator browser with its help line, as the key loop shows it.
-Frame drawPage(int page, const FixedRecord& record) {
+// The program on a capturing display and scripted keys, its files under dataRoot.
+struct ScriptedProgram {
   CapturingDisplay display;
-  TextScreen s(&display);
-  s.setColors(0, 3);
-  s.clearScreen();
-  s.setColors(15, 1);
-  s.moveCursor(1, 1);
-  s.writeText(" PAGE   ", false);
-  writeNumber(s, static_cast<float>(page), true);
-  writeAt(s, 8, 16, Text(17, ' ') + "Device = " + Text(24, ' '));
-  writeAt(s, 8, 42, Text(record.name) + Text(7 - Text(record.name).size(), '\0'));
-  s.setColors(0, 7);
-  for (int r = 9; r <= 17; ++r) writeAt(s, r, 16, Text(50, ' '));
-  s.moveCursor(10, 16);
-  s.writeText(" Regulated output voltage is ", false);
-  writeNumber(s, record.output, false);
-  s.writeText("volts            ", true);
-  s.moveCursor(12, 16);
-  s.writeText(" Maximum current capability is ", false);
-  writeNumber(s, record.current, false);
-  s.writeText("amps          ", true);
-  s.moveCursor(14, 16);
-  s.writeText(" Maximum recommended input voltage is ", false);
-  writeNumber(s, record.maxInput, false);
-  s.writeText("volts  ", true);
-  s.moveCursor(16, 16);
-  s.writeText(" Minimum recommended input voltage is ", false);
-  writeNumber(s, record.minInput, false);
-  s.writeText("volts  ", true);
-  s.setColors(15, 1);
-  writeAt(s, 1, 12, "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ");
-  s.flush();
-  return display.last;
+  TextScreen screen{&display};
+  ScriptedKeys keys{display};
+  Keyboard keyboard{screen, keys};
+  PosixHostFiles host;
+  FileTable files{host};
+  ProgramVariables variables;
+  Program program{screen, keyboard, files, variables};
+
+  explicit ScriptedProgram(std::string dataRoot) : host(std::move(dataRoot)) {}
+  void type(const std::string& chars) {
+    for (unsigned char c : chars) keys.keys.push_back(KeyPress{c, 0});
+  }
+  void pressEnter() { keys.keys.push_back(KeyPress{13, 28}); }
+};
+
+// The title screen with keys typed at its prompt one at a time, then Enter:
+// the screen at each wait.
+std::vector<Frame> titlePromptFrames(const std::string& typed) {
+  ScriptedProgram run("");
+  run.type(typed);
+  run.pressEnter();
+  showTitleScreen(run.program);
+  return run.keys.framesAtWaits;
+}
+
+Frame titleFrame() { return titlePromptFrames("").front(); }
+
+// FXDICREG.DAT with pages 1 and 2: 7805 and 7806, names filled with zero
+// bytes; 20-byte slots of little-endian fields.
+const std::vector<std::uint8_t> twoFixedRecords = {
+    '7', '8', '0', '5', 0, 0, 0, 5, 0, 0x00, 0x00, 0xC0, 0x3F, 35, 0, 7, 0, 0, 0, 0,  // 5 V, 1.5 A, 35 V, 7 V
+    '7', '8', '0', '6', 0, 0, 0, 6, 0, 0x00, 0x00, 0xC0, 0x3F, 35, 0, 8, 0, 0, 0, 0,  // 6 V, 1.5 A, 35 V, 8 V
+};
+
+// Pages 1 and 2 of the fixed-regulator browser, each with its help line as
+// the key loop waits on it.
+std::vector<Frame> fixedPageFrames() {
+  ScratchDataRoot root;
+  root.writeDataFile("FXDICREG.DAT", twoFixedRecords);
+  ScriptedProgram run(root.path());
+  run.type("nq");
+  browseFixedRegulators(run.program);
+  return {run.keys.framesAtWaits[0], run.keys.framesAtWaits[1]};
 }
 
 std::string encode(TerminalPicture& picture, const Frame& frame) {
@@ -168,30 +158,6 @@ void measureTransition(benchmark::State& state, const TerminalPicture& from, con
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-
-Frame titleFrame() {
-  CapturingDisplay display;
-  TextScreen screen(&display);
-  drawTitleScreen(screen);
-  screen.flush(CursorShape::underline);
-  return display.last;
-}
-
-// The title prompt with keys typed one at a time: the screen at each wait.
-std::vector<Frame> titlePromptFrames(const std::string& typed) {
-  CapturingDisplay display;
-  TextScreen screen(&display);
-  ScriptedKeys keys(display);
-  for (unsigned char c : typed) keys.keys.push_back(KeyPress{c, 0});
-  keys.keys.push_back(KeyPress{13, 28});
-  Keyboard keyboard(screen, keys);
-  drawTitleScreen(screen);
-  keyboard.readLine("");
-  return keys.framesAtWaits;
-}
-
-const FixedRecord page1{"7805", 5, 1.5f, 35, 7};
-const FixedRecord page2{"7806", 6, 1.5f, 35, 8};
 
 void BM_TitleScreenFromBlank(benchmark::State& state) {
   measureTransition(state, TerminalPicture{}, titleFrame());
@@ -223,8 +189,9 @@ void BM_WrapAtTitlePrompt(benchmark::State& state) {
 BENCHMARK(BM_WrapAtTitlePrompt);
 
 void BM_PageFlip(benchmark::State& state) {
-  Frame from = drawPage(1, page1);
-  Frame to = drawPage(2, page2);
+  const std::vector<Frame> pages = fixedPageFrames();
+  const Frame& from = pages[0];
+  const Frame& to = pages[1];
   measureTransition(state, showing(from), to);
 
   // What the changed cells alone need: a cursor position and the glyphs of
@@ -253,7 +220,9 @@ void BM_PageFlip(benchmark::State& state) {
 }
 BENCHMARK(BM_PageFlip);
 
-void BM_PageFullRepaint(benchmark::State& state) { measureTransition(state, TerminalPicture{}, drawPage(2, page2)); }
+void BM_PageFullRepaint(benchmark::State& state) {
+  measureTransition(state, TerminalPicture{}, fixedPageFrames()[1]);
+}
 BENCHMARK(BM_PageFullRepaint);
 
 }  // namespace
