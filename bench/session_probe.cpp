@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e/pty_session.hpp"
+#include "e2e/harness/pty_session.hpp"
 
 namespace trelkova {
 namespace {
@@ -268,8 +268,8 @@ struct Options {
   throw std::runtime_error(what + "\n" + s.screenDump());
 }
 
-void require(::testing::AssertionResult result, const PtySession& s) {
-  if (!result) giveUp(result.message(), s);
+void require(const e2e::WaitResult& result, const PtySession& s) {
+  if (!result) giveUp(result.description, s);
 }
 
 // Reads output until the terminal has been quiet for a while (nothing more to come).

@@ -37,7 +37,7 @@ std::string encodeFixedFile(const std::vector<FixedRecord>& records, char tailFi
   return out;
 }
 
-std::string encodeVariableFile(const std::vector<VariableRecord>& records, char tailFill) {
+std::string encodeAdjustableFile(const std::vector<AdjustableRecord>& records, char tailFill) {
   std::string out;
   for (const auto& r : records) {
     out += r.name.substr(0, 9);
@@ -72,7 +72,7 @@ std::vector<FixedRecord> sampleFixedCatalogue() {
   return records;
 }
 
-std::vector<VariableRecord> sampleVariableCatalogue() {
+std::vector<AdjustableRecord> sampleAdjustableCatalogue() {
   return {
       {"ADJ01    ", 37.0f, " 37", 1.25f, " 1.25", 1.5f, " 1.5", 40},
       {"ADJ02    ", 32.5f, " 32.5", 1.5f, " 1.5", 0.1f, " .1", 35},
@@ -84,7 +84,7 @@ std::vector<VariableRecord> sampleVariableCatalogue() {
 
 FixedRecord zeroFixedRecord() { return {std::string(7, '\0'), 0, 0.0f, " 0", 0, 0}; }
 
-VariableRecord zeroVariableRecord() {
+AdjustableRecord zeroAdjustableRecord() {
   return {std::string(9, '\0'), 0.0f, " 0", 0.0f, " 0", 0.0f, " 0", 0};
 }
 

@@ -17,7 +17,7 @@ struct FixedRecord {
 };
 
 // One record of VARICREG.DAT.
-struct VariableRecord {
+struct AdjustableRecord {
   std::string name;  // 9 codes
   float maxOutputVoltage = 0;
   std::string maxOutputVoltageText;
@@ -30,15 +30,15 @@ struct VariableRecord {
 
 // Files of 20- and 28-byte slots; the unread tail of every slot holds `tailFill`.
 std::string encodeFixedFile(const std::vector<FixedRecord>& records, char tailFill = '\xEE');
-std::string encodeVariableFile(const std::vector<VariableRecord>& records, char tailFill = '\xEE');
+std::string encodeAdjustableFile(const std::vector<AdjustableRecord>& records, char tailFill = '\xEE');
 
 // A catalogue of 25 and one of 5 records with varied, known contents: full-width
 // and zero-filled names, negative values, fractions.
 std::vector<FixedRecord> sampleFixedCatalogue();
-std::vector<VariableRecord> sampleVariableCatalogue();
+std::vector<AdjustableRecord> sampleAdjustableCatalogue();
 // The record a page shows when its slot lies beyond the end of the file.
 FixedRecord zeroFixedRecord();
-VariableRecord zeroVariableRecord();
+AdjustableRecord zeroAdjustableRecord();
 
 // The console number format of a 16-bit integer: sign position, then digits.
 std::string integerText(int value);

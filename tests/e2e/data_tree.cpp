@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "e2e/pty_session.hpp"
+#include "e2e/harness/pty_session.hpp"
 
 namespace trelkova::e2e {
 namespace fs = std::filesystem;

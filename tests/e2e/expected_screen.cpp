@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "e2e/cp437_glyphs.hpp"
-#include "e2e/pty_session.hpp"
+#include "e2e/harness/cp437_glyphs.hpp"
+#include "e2e/harness/pty_session.hpp"
 
 namespace trelkova::e2e {
 

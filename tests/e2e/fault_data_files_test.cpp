@@ -46,7 +46,7 @@ TEST(FaultDataFiles, AFifoInPlaceOfACatalogueIsAFileThatCannotBeUsedAndNothingWa
   PtySession s(options);
   ASSERT_TRUE(passTitle(s));
   s.sendKeys("1\r");
-  ASSERT_TRUE(s.waitForText(19, 1, texts::hitAnyKey));
+  ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::hitAnyKey)));
   EXPECT_TRUE(isReportLine(s.rowText(17), "Path/File access error")) << s.screenDump();
   ASSERT_TRUE(pressKeyAfterPrompt(s));
   EXPECT_EQ(s.waitExit(), exitedWith(255));

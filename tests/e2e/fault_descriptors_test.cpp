@@ -47,16 +47,16 @@ TEST(FaultDescriptors, ClosedStandardStreamsReadAndWriteNothingElse) {
       EXPECT_EQ(screenContains(s, "Input past end of file"), !streams.output) << s.screenDump();
       EXPECT_FALSE(screenContains(s, texts::hitAnyKey));
     } else if (streams.output) {
-      ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{25, 55}; },
-                            "the title prompt"));
+      ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{25, 55}; },
+                            "the title prompt")));
       s.sendKeys(keys::enter);
-      ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
-                            "the menu prompt"));
+      ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
+                            "the menu prompt")));
       s.sendKeys("1\r");
-      ASSERT_TRUE(s.waitFor([&] { return !s.cursorVisible(); }, "a page"));
+      ASSERT_TRUE(asAssertion(s.waitFor([&] { return !s.cursorVisible(); }, "a page")));
       s.sendKeys("q");
-      ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
-                            "the menu prompt again"));
+      ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
+                            "the menu prompt again")));
       EXPECT_FALSE(screenContains(s, texts::menuHeading)) << "no text on the terminal\n" << s.screenDump();
       s.sendKeys("3\r");
       EXPECT_EQ(s.waitExit(), exitedWith(0));
@@ -82,7 +82,7 @@ TEST(FaultDescriptors, WithNoFreeDescriptorTheScreenAndTheReportAreOnTheTerminal
   PtySession s(options);
   ASSERT_TRUE(passTitle(s));
   s.sendKeys("1\r");
-  ASSERT_TRUE(s.waitForText(19, 1, texts::hitAnyKey));
+  ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::hitAnyKey)));
   EXPECT_TRUE(isReportLine(s.rowText(17), "Too many files")) << s.screenDump();
   ASSERT_TRUE(pressKeyAfterPrompt(s));
   EXPECT_EQ(s.waitExit(), exitedWith(255));

@@ -137,7 +137,7 @@ TEST(LinuxConsole, EveryCellOfTheFiveScreensShowsItsColour) {
   s.sendKeys("Q");
   ASSERT_TRUE(waitForMenu(s));
   s.sendKeys("2\r");
-  ASSERT_TRUE(waitForVariablePage(s, 1, sampleVariableCatalogue()[0]));
+  ASSERT_TRUE(waitForAdjustablePage(s, 1, sampleAdjustableCatalogue()[0]));
   s.sendKeys("Q");
   ASSERT_TRUE(waitForMenu(s));
   s.sendKeys("9\r");

@@ -12,7 +12,7 @@ class MainMenu : public ::testing::Test {
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
   TreeContents dataAtStart = tree.snapshot();
   std::vector<FixedRecord> fixed = sampleFixedCatalogue();
-  std::vector<VariableRecord> variable = sampleVariableCatalogue();
+  std::vector<AdjustableRecord> adjustable = sampleAdjustableCatalogue();
 
   void quitWithThree(PtySession& s, const std::string& selection = "3") {
     ASSERT_TRUE(waitForMenu(s));
@@ -59,7 +59,7 @@ TEST_F(MainMenu, SelectionsThatReadAsOneOrTwoOpenTheirCatalogue) {
     if (c.catalogue == 1) {
       ASSERT_TRUE(waitForFixedPage(s, 1, fixed[0]));
     } else {
-      ASSERT_TRUE(waitForVariablePage(s, 1, variable[0]));
+      ASSERT_TRUE(waitForAdjustablePage(s, 1, adjustable[0]));
     }
     s.sendKeys("q");
     ASSERT_TRUE(waitForMenu(s));
@@ -138,12 +138,12 @@ TEST_F(MainMenu, CtrlCEndsTheRunWithTheBreakReportAfterTheTypedCharacters) {
   s.sendKeys("12");
   s.sendKeys(keys::left);
   s.sendKeys(keys::left);
-  ASSERT_TRUE(s.waitForCursor(15, 39));
+  ASSERT_TRUE(asAssertion(s.waitForCursor(15, 39)));
   s.sendKeys(keys::ctrlC);
   // The break goes to the end of the typed text first.
-  ASSERT_TRUE(s.waitForText(15, 39, "12*Break*"));
+  ASSERT_TRUE(asAssertion(s.waitForText(15, 39, "12*Break*")));
   EXPECT_EQ(s.cell(15, 45).background, lightGrey) << "the report keeps the colours of the cells";
-  ASSERT_TRUE(s.waitForText(16, 1, texts::hitAnyKey));
+  ASSERT_TRUE(asAssertion(s.waitForText(16, 1, texts::hitAnyKey)));
   ASSERT_TRUE(pressKeyAfterPrompt(s));
   EXPECT_EQ(s.waitExit(), exitedWith(0));
   EXPECT_TRUE(terminalHandedBack(s));
@@ -177,7 +177,7 @@ TEST_F(MainMenu, SelectionsThatCannotBeReadEndTheRunWithTheirReport) {
     s.sendKeys(c.typed);
     s.sendKeys(keys::enter);
     // After Enter the cursor is at 16,1: the report line, an empty line, the prompt.
-    ASSERT_TRUE(s.waitForText(19, 1, texts::hitAnyKey));
+    ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::hitAnyKey)));
     EXPECT_TRUE(isReportLine(s.rowText(17), c.message)) << s.screenDump();
     EXPECT_EQ(s.rowText(18, 1, 23), std::string(23, ' '));
     ASSERT_TRUE(pressKeyAfterPrompt(s));

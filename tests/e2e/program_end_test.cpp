@@ -20,7 +20,7 @@ TEST(ProgramEnd, AMissingDataFolderIsReportedAndTheRunWaitsForAKeyAfterThePrompt
     ASSERT_TRUE(passTitle(s));
     // Keys typed with the selection come before the prompt: they do not end the wait.
     s.sendKeys(std::string(selection) + "\rabc");
-    ASSERT_TRUE(s.waitForText(19, 1, texts::hitAnyKey));
+    ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::hitAnyKey)));
     EXPECT_TRUE(isReportLine(s.rowText(17), "Path not found")) << s.screenDump();
     EXPECT_EQ(s.rowText(18), std::string(80, ' ')) << "one empty line before the prompt";
     EXPECT_EQ(s.cell(17, 1).background, cyan) << "the report keeps the colours of the cells";
@@ -39,11 +39,11 @@ TEST(ProgramEnd, WithStandardOutputRedirectedTheReportGoesThereWithoutPromptOrWa
   options.standardOutput = StreamTarget::toFile(output);
   PtySession s(options);
   // The texts go to the file; the terminal still shows the colours and the echo.
-  ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{25, 55}; },
-                        "the title prompt"));
+  ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{25, 55}; },
+                        "the title prompt")));
   s.sendKeys(keys::enter);
-  ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
-                        "the menu prompt"));
+  ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
+                        "the menu prompt")));
   s.sendKeys("1\r");
   EXPECT_EQ(s.waitExit(), exitedWith(255)) << "no key is awaited";
   EXPECT_TRUE(terminalHandedBack(s));
@@ -71,14 +71,14 @@ TEST(ProgramEnd, CtrlCAtTheTitlePromptWritesBreakAfterTheTypedText) {
   PtySession s;
   ASSERT_TRUE(waitForTitle(s));
   s.sendKeys("ab");
-  ASSERT_TRUE(s.waitForCursor(25, 57));
+  ASSERT_TRUE(asAssertion(s.waitForCursor(25, 57)));
   s.sendKeys(keys::ctrlC);
   // The break report stands right after the typed text; the terminal may have
   // scrolled its own output for the prompt on the next line.
-  ASSERT_TRUE(s.waitFor([&] {
+  ASSERT_TRUE(asAssertion(s.waitFor([&] {
     int row = findRow(s, 55, "ab*Break*");
     return row > 0 && row < s.rows() && s.rowText(row + 1, 1, 31) == texts::hitAnyKey;
-  }, "*Break* after the typed text and the prompt below it"));
+  }, "*Break* after the typed text and the prompt below it")));
   ASSERT_TRUE(pressKeyAfterPrompt(s));
   EXPECT_EQ(s.waitExit(), exitedWith(0));
   EXPECT_TRUE(terminalHandedBack(s));
@@ -110,7 +110,7 @@ TEST(ProgramEnd, EveryEndingHandsTheTerminalBack) {
        [](PtySession& s) {
          ASSERT_TRUE(passTitle(s));
          s.sendKeys("1\r");
-         ASSERT_TRUE(s.waitForText(19, 1, texts::hitAnyKey));
+         ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::hitAnyKey)));
          ASSERT_TRUE(pressKeyAfterPrompt(s));
        },
        exitedWith(255)},
@@ -118,7 +118,7 @@ TEST(ProgramEnd, EveryEndingHandsTheTerminalBack) {
        [](PtySession& s) {
          ASSERT_TRUE(passTitle(s));
          s.sendKeys(keys::ctrlC);
-         ASSERT_TRUE(s.waitForText(16, 1, texts::hitAnyKey));
+         ASSERT_TRUE(asAssertion(s.waitForText(16, 1, texts::hitAnyKey)));
          ASSERT_TRUE(pressKeyAfterPrompt(s));
        },
        exitedWith(0)},

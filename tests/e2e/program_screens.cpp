@@ -101,7 +101,7 @@ ExpectedScreen fixedPage(int page, const FixedRecord& r) {
   return s;
 }
 
-ExpectedScreen variablePage(int page, const VariableRecord& r) {
+ExpectedScreen adjustablePage(int page, const AdjustableRecord& r) {
   ExpectedScreen s(cyan);
   pageHeader(s, page, page == 5, 2);
   devicePanel(s, r.name);

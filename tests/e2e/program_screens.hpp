@@ -60,7 +60,7 @@ ExpectedScreen mainMenu();
 ExpectedScreen selectionNotice(bool keyLabelsShown = false);
 // A catalogue page while its key loop runs.
 ExpectedScreen fixedPage(int page, const FixedRecord& record);
-ExpectedScreen variablePage(int page, const VariableRecord& record);
+ExpectedScreen adjustablePage(int page, const AdjustableRecord& record);
 // After selection 3: blank, bright white on blue.
 ExpectedScreen quitScreen();
 

@@ -9,7 +9,7 @@ SessionOptions programIn(const DataTree& tree, SessionOptions options) {
 
 std::map<std::string, std::string> sampleDataFiles() {
   return {{"FXDICREG.DAT", encodeFixedFile(sampleFixedCatalogue())},
-          {"VARICREG.DAT", encodeVariableFile(sampleVariableCatalogue())}};
+          {"VARICREG.DAT", encodeAdjustableFile(sampleAdjustableCatalogue())}};
 }
 
 ::testing::AssertionResult waitForScreen(PtySession& s, const ExpectedScreen& expected,
@@ -56,8 +56,8 @@ void quitFromMenu(PtySession& s) {
                        "page " + std::to_string(page) + " of the fixed regulators");
 }
 
-::testing::AssertionResult waitForVariablePage(PtySession& s, int page, const VariableRecord& record) {
-  return waitForScreen(s, variablePage(page, record), std::nullopt,
+::testing::AssertionResult waitForAdjustablePage(PtySession& s, int page, const AdjustableRecord& record) {
+  return waitForScreen(s, adjustablePage(page, record), std::nullopt,
                        "page " + std::to_string(page) + " of the adjustable regulators");
 }
 

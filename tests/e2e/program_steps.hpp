@@ -10,8 +10,9 @@
 #include "e2e/catalogue_records.hpp"
 #include "e2e/data_tree.hpp"
 #include "e2e/expected_screen.hpp"
+#include "e2e/harness/pty_session.hpp"
 #include "e2e/program_screens.hpp"
-#include "e2e/pty_session.hpp"
+#include "e2e/wait_assertion.hpp"
 
 namespace trelkova::e2e {
 
@@ -42,7 +43,7 @@ std::map<std::string, std::string> sampleDataFiles();
 // Title, Enter, then the menu.
 ::testing::AssertionResult passTitle(PtySession& session);
 ::testing::AssertionResult waitForFixedPage(PtySession& session, int page, const FixedRecord& record);
-::testing::AssertionResult waitForVariablePage(PtySession& session, int page, const VariableRecord& record);
+::testing::AssertionResult waitForAdjustablePage(PtySession& session, int page, const AdjustableRecord& record);
 ::testing::AssertionResult waitForNotice(PtySession& session, bool keyLabelsShown = false);
 // The menu, then 3: the orderly end with status 0 and the terminal handed back.
 void quitFromMenu(PtySession& session);

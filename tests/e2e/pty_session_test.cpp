@@ -1,13 +1,16 @@
 // The harness itself, driven with small shell scripts: what it reads from the
 // emulator, how it reports endings, stops, sizes and redirected streams.
+#include <chrono>
 #include <csignal>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include "e2e/cp437_glyphs.hpp"
 #include "e2e/data_tree.hpp"
 #include "e2e/expected_screen.hpp"
-#include "e2e/pty_session.hpp"
+#include "e2e/harness/cp437_glyphs.hpp"
+#include "e2e/harness/pty_session.hpp"
+#include "e2e/wait_assertion.hpp"
 
 namespace trelkova::e2e {
 namespace {
@@ -23,7 +26,7 @@ SessionOptions shell(std::string script) {
 TEST(PtySession, ReadsGlyphsAndPcColoursOfEachCell) {
   // SGR 97;44 is bright white on ANSI blue; 33;46 ANSI yellow (PC brown) on ANSI cyan.
   PtySession s(shell(R"(printf '\033[2J\033[3;5H\033[97;44mA\033[33;46m\342\225\224\033[5;91;40mZ\033[0m'; read x)"));
-  ASSERT_TRUE(s.waitForText(3, 5, "A╔Z"));
+  ASSERT_TRUE(asAssertion(s.waitForText(3, 5, "A╔Z")));
   TerminalCell a = s.cell(3, 5), box = s.cell(3, 6), z = s.cell(3, 7);
   EXPECT_EQ(a.foreground, brightWhite);
   EXPECT_EQ(a.background, blue);
@@ -42,12 +45,12 @@ TEST(PtySession, ReadsGlyphsAndPcColoursOfEachCell) {
 
 TEST(PtySession, FollowsCursorVisibilityShapeAndBell) {
   PtySession s(shell(R"(printf '\033[?25l\033[4 q\a\a\033[7;9H'; read x; printf '\033[?25h\033[0 q'; read y)"));
-  ASSERT_TRUE(s.waitFor([&] { return s.bellCount() == 2; }, "two bells"));
-  ASSERT_TRUE(s.waitForCursor(7, 9));
+  ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.bellCount() == 2; }, "two bells")));
+  ASSERT_TRUE(asAssertion(s.waitForCursor(7, 9)));
   EXPECT_FALSE(s.cursorVisible());
   EXPECT_EQ(s.cursorShape(), EmulatorCursorShape::underline);
   s.sendKeys("\n");
-  ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible(); }, "the cursor shown again"));
+  ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible(); }, "the cursor shown again")));
   EXPECT_EQ(s.cursorShape(), EmulatorCursorShape::block);
   s.sendKeys("\n");
   EXPECT_EQ(s.waitExit(), exitedWith(0));
@@ -109,7 +112,7 @@ TEST(PtySession, RedirectsStandardStreamsAndKeepsTheControllingTerminal) {
 
 TEST(PtySession, ResizeReachesTheForegroundProgram) {
   PtySession s(shell(R"(trap 'stty size; exit 0' WINCH; echo ready; while :; do sleep 0.01; done)"));
-  ASSERT_TRUE(s.waitForText(1, 1, "ready"));
+  ASSERT_TRUE(asAssertion(s.waitForText(1, 1, "ready")));
   s.resize(30, 100);
   EXPECT_EQ(s.waitExit(), exitedWith(0));
   EXPECT_EQ(s.rowText(2, 1, 6), "30 100");
@@ -119,13 +122,35 @@ TEST(PtySession, ResizeReachesTheForegroundProgram) {
 
 TEST(PtySession, StopAndContinueWorkAsUnderAShell) {
   PtySession s(shell("echo ready; read x; echo done"));
-  ASSERT_TRUE(s.waitForText(1, 1, "ready"));
+  ASSERT_TRUE(asAssertion(s.waitForText(1, 1, "ready")));
   s.sendSignal(SIGTSTP);
   ASSERT_TRUE(s.waitStopped());
   s.sendSignal(SIGCONT);
   ASSERT_TRUE(s.waitContinued());
   s.sendKeys("\n");
   EXPECT_EQ(s.waitExit(), exitedWith(0));
+}
+
+// A failed wait is what a failing test shows: what was awaited and the screen.
+// A child that has ended is not waited for any longer.
+TEST(PtySession, AFailedWaitSaysWhatItAwaitedAndShowsTheScreen) {
+  PtySession waiting(shell("echo shown; read x"));
+  ASSERT_TRUE(asAssertion(waiting.waitForText(1, 1, "shown")));
+  const WaitResult timedOut = waiting.waitForText(2, 3, "never", 200ms);
+  EXPECT_FALSE(timedOut.met);
+  EXPECT_NE(timedOut.description.find("timed out waiting for \"never\" at 2,3\n"), std::string::npos)
+      << timedOut.description;
+  EXPECT_NE(timedOut.description.find(" 1 |shown "), std::string::npos) << timedOut.description;
+  waiting.sendKeys("\n");
+  EXPECT_EQ(waiting.waitExit(), exitedWith(0));
+
+  PtySession ended(shell("echo gone"));
+  const auto start = std::chrono::steady_clock::now();
+  const WaitResult afterTheEnd = ended.waitFor([] { return false; }, "a screen that never comes", 20s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_FALSE(afterTheEnd.met);
+  EXPECT_NE(afterTheEnd.description.find("a screen that never comes"), std::string::npos);
+  EXPECT_NE(afterTheEnd.description.find("exit status 0"), std::string::npos) << afterTheEnd.description;
 }
 
 TEST(PtySession, TheEmulatorAnswersCursorPositionQueries) {
@@ -140,14 +165,14 @@ TEST(PtySession, OutsideUtf8TheEmulatorTakesBytesAsTheyCome) {
   options.environment = {"LANG=C", "TERM=xterm-256color", "PATH=/usr/bin:/bin"};
   options.utf8Terminal = false;
   PtySession s(options);
-  ASSERT_TRUE(s.waitForText(1, 1, "+=|"));
+  ASSERT_TRUE(asAssertion(s.waitForText(1, 1, "+=|")));
   s.sendKeys("\n");
   EXPECT_EQ(s.waitExit(), exitedWith(0));
 }
 
 TEST(ExpectedScreen, ComparesGlyphsBackgroundsAndForegroundsOfNonBlankCells) {
   PtySession s(shell(R"(printf '\033[1;1H\033[97;44mAB\033[30;44m \033[0m'; read x)"));
-  ASSERT_TRUE(s.waitForText(1, 1, "AB"));
+  ASSERT_TRUE(asAssertion(s.waitForText(1, 1, "AB")));
   ExpectedScreen want(-1, s.rows(), s.columns());
   want.put(1, 1, "AB ", brightWhite, blue);
   EXPECT_TRUE(showsScreen(s, want));

@@ -11,7 +11,7 @@ namespace {
 class RegulatorPages : public ::testing::Test {
  protected:
   std::vector<FixedRecord> fixed = sampleFixedCatalogue();
-  std::vector<VariableRecord> variable = sampleVariableCatalogue();
+  std::vector<AdjustableRecord> adjustable = sampleAdjustableCatalogue();
 };
 
 TEST_F(RegulatorPages, FixedPagesGoForwardAndBackAndWrapAtBothEnds) {
@@ -46,12 +46,12 @@ TEST_F(RegulatorPages, AdjustablePagesWrapAndMarkTheirLastPage) {
   PtySession s(programIn(tree));
   ASSERT_TRUE(passTitle(s));
   s.sendKeys("2\r");
-  ASSERT_TRUE(waitForVariablePage(s, 1, variable[0]));
+  ASSERT_TRUE(waitForAdjustablePage(s, 1, adjustable[0]));
   const std::pair<const char*, int> steps[] = {{"b", 5}, {"n", 1}, {"n", 2}, {"n", 3}, {"n", 4}, {"n", 5}};
   for (const auto& [key, page] : steps) {
     SCOPED_TRACE(std::string("key ") + key + " to page " + std::to_string(page));
     s.sendKeys(key);
-    ASSERT_TRUE(waitForVariablePage(s, page, variable[static_cast<std::size_t>(page - 1)]));
+    ASSERT_TRUE(waitForAdjustablePage(s, page, adjustable[static_cast<std::size_t>(page - 1)]));
   }
   EXPECT_EQ(s.rowText(1, 1, 11), "  LAST PAGE");
   s.sendKeys("Q");
@@ -103,7 +103,7 @@ TEST_F(RegulatorPages, KeysTypedBeforeThePageIsDrawnAreNotLost) {
   PtySession s(programIn(tree));
   ASSERT_TRUE(passTitle(s));
   s.sendKeys("2\rnnn");
-  ASSERT_TRUE(waitForVariablePage(s, 4, variable[3]));
+  ASSERT_TRUE(waitForAdjustablePage(s, 4, adjustable[3]));
   s.sendKeys("q");
   quitFromMenu(s);
 }
@@ -125,9 +125,9 @@ TEST_F(RegulatorPages, AWholeSessionThroughBothCataloguesAndBack) {
   s.sendKeys("Q");
   ASSERT_TRUE(waitForMenu(s));
   s.sendKeys("2\r");
-  ASSERT_TRUE(waitForVariablePage(s, 1, variable[0]));
+  ASSERT_TRUE(waitForAdjustablePage(s, 1, adjustable[0]));
   s.sendKeys("n");
-  ASSERT_TRUE(waitForVariablePage(s, 2, variable[1]));
+  ASSERT_TRUE(waitForAdjustablePage(s, 2, adjustable[1]));
   s.sendKeys("q");
   ASSERT_TRUE(waitForMenu(s));
   s.sendKeys("3\r");
@@ -138,7 +138,7 @@ TEST_F(RegulatorPages, AWholeSessionThroughBothCataloguesAndBack) {
 }
 
 TEST_F(RegulatorPages, AMissingFileIsCreatedEmptyAndEveryPageShowsZeros) {
-  DataTree tree = DataTree::withDataFiles({{"VARICREG.DAT", encodeVariableFile(variable)}});
+  DataTree tree = DataTree::withDataFiles({{"VARICREG.DAT", encodeAdjustableFile(adjustable)}});
   PtySession s(programIn(tree));
   ASSERT_TRUE(passTitle(s));
   s.sendKeys("1\r");
@@ -150,7 +150,7 @@ TEST_F(RegulatorPages, AMissingFileIsCreatedEmptyAndEveryPageShowsZeros) {
   TreeContents after = tree.snapshot();
   ASSERT_EQ(after.count("drive_c/TRELKOVA/FXDICREG.DAT"), 1u) << "the created file stays";
   EXPECT_EQ(after["drive_c/TRELKOVA/FXDICREG.DAT"], "");
-  EXPECT_EQ(after["drive_c/TRELKOVA/VARICREG.DAT"], encodeVariableFile(variable));
+  EXPECT_EQ(after["drive_c/TRELKOVA/VARICREG.DAT"], encodeAdjustableFile(adjustable));
 }
 
 TEST_F(RegulatorPages, AShortFileGivesZerosPastItsEnd) {
@@ -175,7 +175,7 @@ TEST_F(RegulatorPages, AShortFileGivesZerosPastItsEnd) {
   s.sendKeys("q");
   ASSERT_TRUE(waitForMenu(s));
   s.sendKeys("2\r");
-  ASSERT_TRUE(waitForVariablePage(s, 1, zeroVariableRecord()));
+  ASSERT_TRUE(waitForAdjustablePage(s, 1, zeroAdjustableRecord()));
   s.sendKeys("q");
   quitFromMenu(s);
   EXPECT_EQ(tree.snapshot(), atStart) << "reading past the end changes nothing";
@@ -183,7 +183,7 @@ TEST_F(RegulatorPages, AShortFileGivesZerosPastItsEnd) {
 
 TEST_F(RegulatorPages, FilesOfExactlyTheBytesReadGiveCompleteLastPages) {
   DataTree tree = DataTree::withDataFiles({{"FXDICREG.DAT", encodeFixedFile(fixed).substr(0, 497)},
-                                           {"VARICREG.DAT", encodeVariableFile(variable).substr(0, 135)}});
+                                           {"VARICREG.DAT", encodeAdjustableFile(adjustable).substr(0, 135)}});
   PtySession s(programIn(tree));
   ASSERT_TRUE(passTitle(s));
   s.sendKeys("1\rb");
@@ -191,7 +191,7 @@ TEST_F(RegulatorPages, FilesOfExactlyTheBytesReadGiveCompleteLastPages) {
   s.sendKeys("q");
   ASSERT_TRUE(waitForMenu(s));
   s.sendKeys("2\rb");
-  ASSERT_TRUE(waitForVariablePage(s, 5, variable[4]));
+  ASSERT_TRUE(waitForAdjustablePage(s, 5, adjustable[4]));
   s.sendKeys("q");
   quitFromMenu(s);
 }
@@ -202,14 +202,14 @@ TEST_F(RegulatorPages, TheBundledCatalogueShowsAndStaysUnchanged) {
   PtySession s(programIn(tree));
   ASSERT_TRUE(passTitle(s));
   s.sendKeys("1\r");
-  ASSERT_TRUE(s.waitForText(1, 1, std::string(texts::pageLabel) + " 1 " + std::string(texts::helpLine)));
-  ASSERT_TRUE(s.waitForText(8, 16, texts::deviceCaption.substr(0, 26)));
+  ASSERT_TRUE(asAssertion(s.waitForText(1, 1, std::string(texts::pageLabel) + " 1 " + std::string(texts::helpLine))));
+  ASSERT_TRUE(asAssertion(s.waitForText(8, 16, texts::deviceCaption.substr(0, 26))));
   s.sendKeys("b");
-  ASSERT_TRUE(s.waitForText(1, 1, " LAST PAGE " + std::string(texts::helpLine)));
+  ASSERT_TRUE(asAssertion(s.waitForText(1, 1, " LAST PAGE " + std::string(texts::helpLine))));
   s.sendKeys("q");
   ASSERT_TRUE(waitForMenu(s));
   s.sendKeys("2\rb");
-  ASSERT_TRUE(s.waitForText(1, 1, "  LAST PAGE" + std::string(texts::helpLine)));
+  ASSERT_TRUE(asAssertion(s.waitForText(1, 1, "  LAST PAGE" + std::string(texts::helpLine))));
   s.sendKeys("q");
   quitFromMenu(s);
   EXPECT_EQ(tree.snapshot(), atStart) << "the catalogue files were changed";

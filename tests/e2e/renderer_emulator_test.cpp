@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/cp437_glyphs.hpp"
+#include "e2e/harness/cp437_glyphs.hpp"
 #include "platform/terminal_description.hpp"
 #include "platform/terminal_renderer.hpp"
 

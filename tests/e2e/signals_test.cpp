@@ -147,7 +147,7 @@ TEST(Signals, AResizeWhileAPageIsShownRepaintsItAndLosesNothing) {
   ASSERT_TRUE(waitForFixedPage(s, 3, fixed[2]));
   s.resize(20, 70);
   // The rows above the size notice, which takes the last row.
-  ASSERT_TRUE(s.waitForText(20, 1, "Terminal 70x20, needs 80x25"));
+  ASSERT_TRUE(asAssertion(s.waitForText(20, 1, "Terminal 70x20, needs 80x25")));
   const ExpectedScreen page = fixedPage(3, fixed[2]);
   ExpectedScreen above(-1, 19, 70);
   for (int row = 1; row <= 19; ++row) {
@@ -169,7 +169,7 @@ TEST(Signals, AResizeWhileRedirectedInputIsAwaitedRepaintsTheScreen) {
   PtySession s(options);
   ASSERT_TRUE(waitForScreen(s, titleScreen(), std::nullopt, "the title"));
   s.resize(20, 70);
-  ASSERT_TRUE(s.waitForText(20, 1, "Terminal 70x20, needs 80x25")) << "the screen redrawn for the smaller size";
+  ASSERT_TRUE(asAssertion(s.waitForText(20, 1, "Terminal 70x20, needs 80x25"))) << "the screen redrawn for the smaller size";
   s.resize(25, 80);
   ASSERT_TRUE(waitForScreen(s, titleScreen(), std::nullopt, "the whole title again"));
   s.writeStdin("\r3\r");
@@ -182,11 +182,11 @@ TEST(Signals, StandardOutputAClosedPipeDropsTheTextAndTheRunGoesOn) {
   SessionOptions options = programIn(tree);
   options.standardOutput = StreamTarget{StreamTarget::closedPipe, {}};
   PtySession s(options);
-  ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{25, 55}; },
-                        "the title prompt"));
+  ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{25, 55}; },
+                        "the title prompt")));
   s.sendKeys(keys::enter);
-  ASSERT_TRUE(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
-                        "the menu prompt"));
+  ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
+                        "the menu prompt")));
   s.sendKeys("3\r");
   EXPECT_EQ(s.waitExit(), exitedWith(0));
   EXPECT_TRUE(terminalHandedBack(s));

@@ -77,7 +77,7 @@ std::uint64_t soakSeed() {
 // ---------------------------------------------------------------------------
 // The session as the key stream drives it
 
-enum class Place : std::uint8_t { title, menu, notice, fixedPages, variablePages };
+enum class Place : std::uint8_t { title, menu, notice, fixedPages, adjustablePages };
 
 const char* placeName(Place place) {
   switch (place) {
@@ -85,12 +85,12 @@ const char* placeName(Place place) {
     case Place::menu: return "the menu entry";
     case Place::notice: return "the notice entry";
     case Place::fixedPages: return "the fixed regulator pages";
-    case Place::variablePages: return "the adjustable regulator pages";
+    case Place::adjustablePages: return "the adjustable regulator pages";
   }
   return "?";
 }
 
-bool isBrowser(Place place) { return place == Place::fixedPages || place == Place::variablePages; }
+bool isBrowser(Place place) { return place == Place::fixedPages || place == Place::adjustablePages; }
 
 // How the program reads the bytes: a terminal decodes them into keys, a
 // redirected standard input gives every byte as a character code.
@@ -177,7 +177,7 @@ class ScriptWriter {
         case Place::menu: lineEntry(); break;
         case Place::notice: lineEntry(); break;
         case Place::fixedPages:
-        case Place::variablePages: pageVisit(); break;
+        case Place::adjustablePages: pageVisit(); break;
       }
     }
     // Back to the menu, a last reading there, and the orderly end.
@@ -352,7 +352,7 @@ class ScriptWriter {
                                                    "abc", "q", "n", "N", "B", "&H0", "0.5e1", "\"4\""};
     std::uint64_t r = below(100);
     if (r < 35) return finishEntry(pick(one), false, Place::fixedPages);
-    if (r < 60) return finishEntry(pick(two), false, Place::variablePages);
+    if (r < 60) return finishEntry(pick(two), false, Place::adjustablePages);
     if (r < 75) return finishEntry(pick(neither), false, Place::notice);
     if (r < 90) return finishEntry(freeText(), false, Place::notice);
     static constexpr std::string_view rejected[] = {"1,2", "3,", "\"1\"2", "\"3\" x"};
@@ -503,13 +503,13 @@ std::string lastKeys(const KeyScript& script, std::size_t upTo, std::size_t coun
 
 ::testing::AssertionResult showsState(PtySession& s, const SessionState& state, const std::string& marker) {
   static const std::vector<FixedRecord> fixed = sampleFixedCatalogue();
-  static const std::vector<VariableRecord> variable = sampleVariableCatalogue();
+  static const std::vector<AdjustableRecord> adjustable = sampleAdjustableCatalogue();
   switch (state.place) {
     case Place::fixedPages: return waitForFixedPage(s, state.page, fixed[state.page - 1]);
-    case Place::variablePages: return waitForVariablePage(s, state.page, variable[state.page - 1]);
+    case Place::adjustablePages: return waitForAdjustablePage(s, state.page, adjustable[state.page - 1]);
     default:
-      return s.waitFor([&] { return screenContains(s, marker); },
-                       "the marker " + marker + " typed into " + placeName(state.place));
+      return asAssertion(s.waitFor([&] { return screenContains(s, marker); },
+                                   "the marker " + marker + " typed into " + placeName(state.place)));
   }
 }
 
@@ -601,7 +601,7 @@ void soak(KeyPath path) {
     ASSERT_TRUE(waitForTitle(s));
   } else {
     // Its first output: the program runs, on its own standard input.
-    ASSERT_TRUE(s.waitFor([&] { return s.bytesReceived() > 0; }, "the program's first output"));
+    ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.bytesReceived() > 0; }, "the program's first output")));
   }
   KeyWaitProbe probe(s.pid());
 

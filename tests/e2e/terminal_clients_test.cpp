@@ -177,7 +177,7 @@ class ClientRun {
     writeFile(scratch_.path() / "go", "");
     PtySession& s = terminal();
     CursorPosition marker{};
-    bool shown = s.waitFor([&] { return (marker = find(endMarker)).row != 0; }, "the wrapper's marker");
+    const bool shown = s.waitFor([&] { return (marker = find(endMarker)).row != 0; }, "the wrapper's marker").met;
     if (!shown) problems += "the text written after the program never showed\n";
     for (int i = 0; shown && i < static_cast<int>(endMarker.size()); ++i) {
       TerminalCell c = s.cell(marker.row, marker.column + i);
@@ -222,7 +222,7 @@ class TerminalClients : public ::testing::TestWithParam<Client> {
   }
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
   std::vector<FixedRecord> fixed = sampleFixedCatalogue();
-  std::vector<VariableRecord> variable = sampleVariableCatalogue();
+  std::vector<AdjustableRecord> adjustable = sampleAdjustableCatalogue();
 };
 
 TEST_P(TerminalClients, EveryScreenMatchesCellByCellAndTheOrderlyEndHandsTheWindowBack) {
@@ -251,9 +251,9 @@ TEST_P(TerminalClients, EveryScreenMatchesCellByCellAndTheOrderlyEndHandsTheWind
   ASSERT_TRUE(waitForMenu(s));
 
   s.sendKeys("2\r");
-  ASSERT_TRUE(waitForVariablePage(s, 1, variable[0]));
+  ASSERT_TRUE(waitForAdjustablePage(s, 1, adjustable[0]));
   s.sendKeys("b");
-  ASSERT_TRUE(waitForVariablePage(s, 5, variable[4]));
+  ASSERT_TRUE(waitForAdjustablePage(s, 5, adjustable[4]));
   s.sendKeys("q");
   ASSERT_TRUE(waitForMenu(s));
 
@@ -280,7 +280,7 @@ const Place places[] = {
      [](PtySession& s) {
        if (auto menu = passTitle(s); !menu) return menu;
        s.sendKeys("2\rn");
-       return waitForVariablePage(s, 2, sampleVariableCatalogue()[1]);
+       return waitForAdjustablePage(s, 2, sampleAdjustableCatalogue()[1]);
      }},
 };
 

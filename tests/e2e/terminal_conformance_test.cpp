@@ -197,11 +197,11 @@ std::string routeOutput(const std::string& term, bool colours = true) {
   s.sendKeys("\r");
   waitFor(mainMenu(), CursorPosition{15, 39}, "the menu");
   s.sendKeys("1\r");
-  EXPECT_TRUE(s.waitForText(1, 1, " PAGE    1"));
+  EXPECT_TRUE(asAssertion(s.waitForText(1, 1, " PAGE    1")));
   s.sendKeys("N");
-  EXPECT_TRUE(s.waitForText(1, 1, " PAGE    2"));
+  EXPECT_TRUE(asAssertion(s.waitForText(1, 1, " PAGE    2")));
   s.sendKeys("B");
-  EXPECT_TRUE(s.waitForText(1, 1, " PAGE    1"));
+  EXPECT_TRUE(asAssertion(s.waitForText(1, 1, " PAGE    1")));
   s.sendKeys("Q");
   waitFor(mainMenu(), CursorPosition{15, 39}, "the menu again");
   s.sendKeys("7\r");

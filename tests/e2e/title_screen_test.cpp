@@ -12,8 +12,8 @@ namespace {
 // Enter on the title screen goes on: the whole program shows its menu (left
 // here with selection 3); a program that ends after the title ends with 0.
 void finishAfterTitle(PtySession& s) {
-  ASSERT_TRUE(s.waitFor([&] { return !s.running() || screenMatches(s, mainMenu()); },
-                        "the main menu, or the end of the run"));
+  ASSERT_TRUE(asAssertion(s.waitFor([&] { return !s.running() || screenMatches(s, mainMenu()); },
+                        "the main menu, or the end of the run")));
   if (s.running()) {
     ASSERT_TRUE(waitForMenu(s));
     s.sendKeys("3\r");
@@ -61,7 +61,7 @@ TEST(TitleScreen, ACommaAsksForTheLineAgainBelowRedoFromStart) {
   PtySession s;
   ASSERT_TRUE(waitForTitle(s));
   s.sendKeys("a,b");
-  ASSERT_TRUE(s.waitForCursor(25, 58));
+  ASSERT_TRUE(asAssertion(s.waitForCursor(25, 58)));
   s.sendKeys(keys::enter);
   // Enter ends the line on row 25, the message's own line ends follow: three
   // scrolls of rows 1-24, the message left on row 23, the new entry at 24,1.

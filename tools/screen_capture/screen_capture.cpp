@@ -17,7 +17,7 @@
 #include <string_view>
 #include <utility>
 
-#include "e2e/pty_session.hpp"
+#include "e2e/harness/pty_session.hpp"
 
 namespace trelkova {
 namespace {

@@ -11,15 +11,15 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 struct VTerm;
 struct VTermScreen;
@@ -97,6 +97,14 @@ ExitStatus exitedWith(int code);
 ExitStatus killedBy(int signal);
 std::ostream& operator<<(std::ostream& out, const ExitStatus& status);
 
+// How a wait for a condition came out: on a timeout, or when the child ended
+// first, the description says what was awaited and shows the screen.
+struct WaitResult {
+  bool met = false;
+  std::string description;  // empty when met
+  explicit operator bool() const { return met; }
+};
+
 // The cursor as the emulator draws it; the program's CursorShape is what it asks for.
 enum class EmulatorCursorShape : std::uint8_t { block, underline, barLeft };
 
@@ -156,13 +164,12 @@ class PtySession {
   pid_t pid() const { return childPid_; }
 
   // --- waiting (output is read while waiting; never a fixed sleep) ---
-  // Reads output until the condition holds; on a timeout the failure carries a
-  // picture of the screen.
-  ::testing::AssertionResult waitFor(const std::function<bool()>& condition,
-                                     std::string_view what, Timeout timeout = defaultTimeout);
-  ::testing::AssertionResult waitForText(int row, int column, std::string_view utf8,
-                                         Timeout timeout = defaultTimeout);
-  ::testing::AssertionResult waitForCursor(int row, int column, Timeout timeout = defaultTimeout);
+  // Reads output until the condition holds; when it does not in time, the
+  // result carries a picture of the screen.
+  WaitResult waitFor(const std::function<bool()>& condition, std::string_view what,
+                     Timeout timeout = defaultTimeout);
+  WaitResult waitForText(int row, int column, std::string_view utf8, Timeout timeout = defaultTimeout);
+  WaitResult waitForCursor(int row, int column, Timeout timeout = defaultTimeout);
   // Reads output for the given time (only for asserting that nothing happens).
   void pumpFor(Timeout duration);
   // Until the child ends; then every byte it wrote has been read.
@@ -211,8 +218,16 @@ class PtySession {
   termios currentTermios() const;
 
  private:
+  // What is read while waiting: everything, or only the supervisor's reports
+  // (a terminal that has stopped reading).
+  enum class Reading : std::uint8_t { everything, statusOnly };
+
   void start();
-  void pump(Timeout wait);
+  void openTerminal();
+  std::array<int, 3> openChildStreams();
+  // The one wait: reads until `done` holds, the child has ended or the time is up.
+  bool pumpUntil(const std::function<bool()>& done, Timeout timeout, Reading reading = Reading::everything);
+  void pump(Timeout wait, Reading reading = Reading::everything);
   void readTerminal();
   void readStdoutPipe();
   void readStatusPipe();

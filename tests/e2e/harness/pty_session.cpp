@@ -1,4 +1,4 @@
-#include "e2e/pty_session.hpp"
+#include "e2e/harness/pty_session.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "e2e/cp437_glyphs.hpp"
+#include "e2e/harness/cp437_glyphs.hpp"
 
 namespace trelkova::e2e {
 namespace {
@@ -61,6 +61,132 @@ std::string rowLabel(int row) { return (row < 10 ? " " : "") + std::to_string(ro
 char hexDigit(int colour) {
   if (colour < 0) return '.';
   return "0123456789abcdef"[colour & 15];
+}
+
+// Writes all of `bytes`. While the descriptor is full, `whenFull` runs (it may
+// read the child's output, so that a child blocked on writing goes on to read
+// its input). False on an error, with errno set.
+bool writeAll(int fd, std::string_view bytes, const std::function<void()>& whenFull) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN) return false;
+      whenFull();
+      continue;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The child's end of one of its standard streams, opened before the fork so
+// that a failure shows in the test rather than as a silent exit status; -1
+// where the stream is the pty or not open at all. The other end of a pipe goes
+// to `parentEnd`.
+int openChildEnd(const StreamTarget& target, bool forInput, int& parentEnd) {
+  switch (target.kind) {
+    case StreamTarget::terminal:
+    case StreamTarget::closed: return -1;
+    case StreamTarget::nothing: {
+      int fd = open("/dev/null", forInput ? O_RDONLY : O_WRONLY);
+      if (fd < 0) fail("open /dev/null");
+      return fd;
+    }
+    case StreamTarget::file: {
+      int fd = forInput ? open(target.path.c_str(), O_RDONLY)
+                        : open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0) fail("open " + target.path);
+      return fd;
+    }
+    case StreamTarget::pipe:
+    case StreamTarget::closedPipe: {
+      int ends[2];
+      if (pipe2(ends, O_CLOEXEC) < 0) fail("pipe");
+      int childEnd = forInput ? ends[0] : ends[1];
+      parentEnd = forInput ? ends[1] : ends[0];
+      if (target.kind == StreamTarget::closedPipe) {
+        close(parentEnd);
+        parentEnd = -1;
+      } else {
+        setNonBlocking(parentEnd);
+      }
+      return childEnd;
+    }
+  }
+  return -1;
+}
+
+// Everything the two processes after the fork need, made before it.
+struct ChildLaunch {
+  const SessionOptions& options;
+  int terminal;                // the pty's slave end
+  std::array<int, 3> streams;  // what becomes the child's 0, 1 and 2
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+};
+
+// The child: its own process group in the foreground, default signal
+// dispositions and mask, its streams, directory, ids and limits, then the exec.
+[[noreturn]] void runChild(const ChildLaunch& launch) {
+  const SessionOptions& options = launch.options;
+  setpgid(0, 0);
+  tcsetpgrp(launch.terminal, getpid());
+  for (int s = 1; s < NSIG; ++s) {
+    if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int fd = 0; fd < 3; ++fd) dup2(launch.streams[static_cast<std::size_t>(fd)], fd);
+  close_range(3, ~0U, 0);
+  const StreamTarget* targets[] = {&options.standardInput, &options.standardOutput, &options.standardError};
+  for (int fd = 0; fd < 3; ++fd) {
+    if (targets[fd]->kind == StreamTarget::closed) close(fd);
+  }
+  if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) < 0) _exit(126);
+  const std::optional<ChildUser>& user = options.user;
+  if (user && (setgroups(0, nullptr) < 0 || setgid(user->gid) < 0 || setuid(user->uid) < 0)) _exit(125);
+  for (const ResourceLimit& limit : options.limits) {
+    rlimit value{limit.value, limit.value};
+    if (setrlimit(limit.resource, &value) < 0) _exit(124);
+  }
+  execve(launch.argv[0], launch.argv.data(), launch.envp.data());
+  _exit(127);
+}
+
+// The supervisor: leads the session like a shell, starts the child, and
+// reports on `statusOut` the child's pid, then each of its wait statuses
+// until it has ended.
+[[noreturn]] void runSupervisor(const ChildLaunch& launch, int statusOut) {
+  setsid();
+  ioctl(launch.terminal, TIOCSCTTY, 0);
+  signal(SIGTTOU, SIG_IGN);
+  signal(SIGHUP, SIG_IGN);
+  pid_t child = fork();
+  if (child == 0) runChild(launch);
+  setpgid(child, child);
+  tcsetpgrp(launch.terminal, child);
+  supervisedChild = child;
+  struct sigaction request {};
+  request.sa_handler = onForegroundRequest;
+  request.sa_flags = SA_RESTART;
+  sigaction(SIGUSR1, &request, nullptr);
+  sigaction(SIGUSR2, &request, nullptr);
+  close_range(0, static_cast<unsigned>(statusOut) - 1, 0);
+  close_range(static_cast<unsigned>(statusOut) + 1, ~0U, 0);
+  if (child < 0) _exit(1);
+  (void)!::write(statusOut, &child, sizeof child);
+  for (;;) {
+    int st = 0;
+    pid_t r = waitpid(child, &st, WUNTRACED | WCONTINUED);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      _exit(1);
+    }
+    (void)!::write(statusOut, &st, sizeof st);
+    if (WIFEXITED(st) || WIFSIGNALED(st)) _exit(0);
+  }
 }
 
 std::string cellsToUtf8(const VTermScreenCell* cells, int count) {
@@ -128,15 +254,8 @@ struct PtySession::Callbacks {
       self->keyCapture_->append(bytes, length);
       return;
     }
-    while (length > 0 && self->master_ >= 0) {
-      ssize_t n = ::write(self->master_, bytes, length);
-      if (n < 0) {
-        if (errno == EINTR || errno == EAGAIN) continue;
-        return;
-      }
-      bytes += n;
-      length -= static_cast<std::size_t>(n);
-    }
+    // Nothing is read here: the emulator is in the middle of its input.
+    if (self->master_ >= 0) (void)writeAll(self->master_, std::string_view(bytes, length), [] {});
   }
   static const VTermScreenCallbacks table;
 };
@@ -187,139 +306,28 @@ PtySession::~PtySession() {
 }
 
 void PtySession::start() {
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(columns_);
-  if (openpty(&master_, &slave_, nullptr, nullptr, &size) < 0) fail("openpty");
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
-  fcntl(slave_, F_SETFD, FD_CLOEXEC);
-  if (tcgetattr(slave_, &termiosAtStart_) < 0) fail("tcgetattr");
-
-  // The child's standard input and output, opened here so that a failure
-  // shows in the test rather than as a silent exit status.
-  auto openTarget = [&](const StreamTarget& target, bool forInput, int& parentEnd) -> int {
-    switch (target.kind) {
-      case StreamTarget::terminal:
-      case StreamTarget::closed: return -1;
-      case StreamTarget::nothing: {
-        int fd = open("/dev/null", forInput ? O_RDONLY : O_WRONLY);
-        if (fd < 0) fail("open /dev/null");
-        return fd;
-      }
-      case StreamTarget::file: {
-        int fd = forInput ? open(target.path.c_str(), O_RDONLY)
-                          : open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) fail("open " + target.path);
-        return fd;
-      }
-      case StreamTarget::pipe:
-      case StreamTarget::closedPipe: {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) < 0) fail("pipe");
-        int childEnd = forInput ? ends[0] : ends[1];
-        parentEnd = forInput ? ends[1] : ends[0];
-        if (target.kind == StreamTarget::closedPipe) {
-          close(parentEnd);
-          parentEnd = -1;
-        } else {
-          setNonBlocking(parentEnd);
-        }
-        return childEnd;
-      }
-    }
-    return -1;
-  };
-  int childIn = openTarget(options_.standardInput, true, stdinPipe_);
-  int childOut = openTarget(options_.standardOutput, false, stdoutPipe_);
-  int unusedEnd = -1;
-  int childErr = openTarget(options_.standardError, false, unusedEnd);
-  if (unusedEnd >= 0) close(unusedEnd);
-  const bool closeIn = options_.standardInput.kind == StreamTarget::closed;
-  const bool closeOut = options_.standardOutput.kind == StreamTarget::closed;
-  const bool closeErr = options_.standardError.kind == StreamTarget::closed;
-  const std::vector<ResourceLimit> limits = options_.limits;
-  const std::optional<ChildUser> user = options_.user;
-
+  openTerminal();
+  const std::array<int, 3> childEnds = openChildStreams();
   int status[2];
   if (pipe2(status, O_CLOEXEC) < 0) fail("pipe");
 
-  // Everything the children need is built before the fork.
-  std::vector<char*> argv;
-  argv.push_back(options_.executable.data());
-  for (auto& a : options_.arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (auto& e : options_.environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const char* directory = options_.workingDirectory.empty() ? nullptr : options_.workingDirectory.c_str();
-  int slave = slave_;
-  int inFd = childIn >= 0 ? childIn : slave;
-  int outFd = childOut >= 0 ? childOut : slave;
-  int errFd = childErr >= 0 ? childErr : slave;
+  ChildLaunch launch{options_, slave_, {}, {}, {}};
+  for (std::size_t fd = 0; fd < 3; ++fd) launch.streams[fd] = childEnds[fd] >= 0 ? childEnds[fd] : slave_;
+  launch.argv.push_back(options_.executable.data());
+  for (auto& a : options_.arguments) launch.argv.push_back(a.data());
+  launch.argv.push_back(nullptr);
+  for (auto& e : options_.environment) launch.envp.push_back(e.data());
+  launch.envp.push_back(nullptr);
 
   supervisorPid_ = fork();
   if (supervisorPid_ < 0) fail("fork");
-  if (supervisorPid_ == 0) {
-    // The supervisor: leads the session like a shell.
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
-    signal(SIGTTOU, SIG_IGN);
-    signal(SIGHUP, SIG_IGN);
-    pid_t child = fork();
-    if (child == 0) {
-      setpgid(0, 0);
-      tcsetpgrp(slave, getpid());
-      for (int s = 1; s < NSIG; ++s) {
-        if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
-      }
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      dup2(inFd, 0);
-      dup2(outFd, 1);
-      dup2(errFd, 2);
-      close_range(3, ~0U, 0);
-      if (closeIn) close(0);
-      if (closeOut) close(1);
-      if (closeErr) close(2);
-      if (directory != nullptr && chdir(directory) < 0) _exit(126);
-      if (user && (setgroups(0, nullptr) < 0 || setgid(user->gid) < 0 || setuid(user->uid) < 0)) _exit(125);
-      for (const ResourceLimit& limit : limits) {
-        rlimit value{limit.value, limit.value};
-        if (setrlimit(limit.resource, &value) < 0) _exit(124);
-      }
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    setpgid(child, child);
-    tcsetpgrp(slave, child);
-    supervisedChild = child;
-    struct sigaction request {};
-    request.sa_handler = onForegroundRequest;
-    request.sa_flags = SA_RESTART;
-    sigaction(SIGUSR1, &request, nullptr);
-    sigaction(SIGUSR2, &request, nullptr);
-    close_range(0, static_cast<unsigned>(status[1]) - 1, 0);
-    close_range(static_cast<unsigned>(status[1]) + 1, ~0U, 0);
-    if (child < 0) _exit(1);
-    (void)!::write(status[1], &child, sizeof child);
-    for (;;) {
-      int st = 0;
-      pid_t r = waitpid(child, &st, WUNTRACED | WCONTINUED);
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        _exit(1);
-      }
-      (void)!::write(status[1], &st, sizeof st);
-      if (WIFEXITED(st) || WIFSIGNALED(st)) _exit(0);
-    }
-  }
+  if (supervisorPid_ == 0) runSupervisor(launch, status[1]);
 
   close(status[1]);
   statusPipe_ = status[0];
-  if (childIn >= 0) close(childIn);
-  if (childOut >= 0) close(childOut);
-  if (childErr >= 0) close(childErr);
+  for (int fd : childEnds) {
+    if (fd >= 0) close(fd);
+  }
   pid_t child = -1;
   ssize_t n;
   while ((n = ::read(statusPipe_, &child, sizeof child)) < 0 && errno == EINTR) {
@@ -328,6 +336,25 @@ void PtySession::start() {
   childPid_ = child;
   setNonBlocking(master_);
   setNonBlocking(statusPipe_);
+}
+
+void PtySession::openTerminal() {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) < 0) fail("openpty");
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  if (tcgetattr(slave_, &termiosAtStart_) < 0) fail("tcgetattr");
+}
+
+std::array<int, 3> PtySession::openChildStreams() {
+  int unusedEnd = -1;
+  const std::array<int, 3> ends = {openChildEnd(options_.standardInput, true, stdinPipe_),
+                                   openChildEnd(options_.standardOutput, false, stdoutPipe_),
+                                   openChildEnd(options_.standardError, false, unusedEnd)};
+  if (unusedEnd >= 0) close(unusedEnd);
+  return ends;
 }
 
 // ---------------------------------------------------------------------------
@@ -429,16 +456,18 @@ void PtySession::readStatusPipe() {
   }
 }
 
-void PtySession::pump(Timeout wait) {
+void PtySession::pump(Timeout wait, Reading reading) {
   pollfd fds[3];
   nfds_t count = 0;
-  fds[count++] = {master_, POLLIN, 0};
+  if (reading == Reading::everything) fds[count++] = {master_, POLLIN, 0};
   if (statusPipe_ >= 0) fds[count++] = {statusPipe_, POLLIN, 0};
-  if (stdoutPipe_ >= 0) fds[count++] = {stdoutPipe_, POLLIN, 0};
+  if (reading == Reading::everything && stdoutPipe_ >= 0) fds[count++] = {stdoutPipe_, POLLIN, 0};
   int ready = poll(fds, count, static_cast<int>(wait.count()));
   if (ready < 0 && errno != EINTR) fail("poll");
-  readTerminal();
-  readStdoutPipe();
+  if (reading == Reading::everything) {
+    readTerminal();
+    readStdoutPipe();
+  }
   readStatusPipe();
 }
 
@@ -449,23 +478,24 @@ void PtySession::pumpFor(Timeout duration) {
   } while (millisecondsLeft(deadline) > 0);
 }
 
-::testing::AssertionResult PtySession::waitFor(const std::function<bool()>& condition,
-                                               std::string_view what, Timeout timeout) {
+bool PtySession::pumpUntil(const std::function<bool()>& done, Timeout timeout, Reading reading) {
   auto deadline = Clock::now() + timeout;
   for (;;) {
-    pump(0ms);
-    if (condition()) return ::testing::AssertionSuccess();
-    if (!running()) break;  // nothing more will come
+    pump(0ms, reading);
+    if (done()) return true;
+    if (!running()) return false;  // nothing more will come
     int left = millisecondsLeft(deadline);
-    if (left == 0) break;
-    pump(Timeout(std::min(left, 50)));
+    if (left == 0) return false;
+    pump(Timeout(std::min(left, 50)), reading);
   }
-  return ::testing::AssertionFailure()
-         << "timed out waiting for " << what << "\n" << screenDump();
 }
 
-::testing::AssertionResult PtySession::waitForText(int row, int column, std::string_view utf8,
-                                                   Timeout timeout) {
+WaitResult PtySession::waitFor(const std::function<bool()>& condition, std::string_view what, Timeout timeout) {
+  if (pumpUntil(condition, timeout)) return {true, {}};
+  return {false, "timed out waiting for " + std::string(what) + "\n" + screenDump()};
+}
+
+WaitResult PtySession::waitForText(int row, int column, std::string_view utf8, Timeout timeout) {
   std::string expected(utf8);
   int count = 0;
   for (unsigned char c : expected) count += (c & 0xC0) != 0x80;
@@ -474,51 +504,29 @@ void PtySession::pumpFor(Timeout duration) {
                  timeout);
 }
 
-::testing::AssertionResult PtySession::waitForCursor(int row, int column, Timeout timeout) {
+WaitResult PtySession::waitForCursor(int row, int column, Timeout timeout) {
   return waitFor([&] { return cursor() == CursorPosition{row, column}; },
                  "the cursor at " + std::to_string(row) + "," + std::to_string(column), timeout);
 }
 
 std::optional<ExitStatus> PtySession::waitExit(Timeout timeout) {
-  auto deadline = Clock::now() + timeout;
-  while (running()) {
-    int left = millisecondsLeft(deadline);
-    if (left == 0) return std::nullopt;
-    pump(Timeout(std::min(left, 50)));
-  }
+  if (!pumpUntil([&] { return !running(); }, timeout)) return std::nullopt;
   return exitStatus_;
 }
 
 std::optional<ExitStatus> PtySession::waitExitWithoutReading(Timeout timeout) {
-  auto deadline = Clock::now() + timeout;
-  while (running() && statusPipe_ >= 0) {
-    int left = millisecondsLeft(deadline);
-    if (left == 0) return std::nullopt;
-    pollfd ready{statusPipe_, POLLIN, 0};
-    if (poll(&ready, 1, std::min(left, 50)) < 0 && errno != EINTR) fail("poll");
-    readStatusPipe();
-  }
+  pumpUntil([&] { return !running() || statusPipe_ < 0; }, timeout, Reading::statusOnly);
   return exitStatus_;
 }
 
 bool PtySession::waitStopped(Timeout timeout) {
-  auto deadline = Clock::now() + timeout;
-  while (!stopped_ && running()) {
-    int left = millisecondsLeft(deadline);
-    if (left == 0) break;
-    pump(Timeout(std::min(left, 50)));
-  }
+  pumpUntil([&] { return stopped_; }, timeout);
   return stopped_;
 }
 
 bool PtySession::waitContinued(Timeout timeout) {
-  auto deadline = Clock::now() + timeout;
-  int before = continuedCount_;
-  while (continuedCount_ == before && stopped_ && running()) {
-    int left = millisecondsLeft(deadline);
-    if (left == 0) break;
-    pump(Timeout(std::min(left, 50)));
-  }
+  const int before = continuedCount_;
+  pumpUntil([&] { return continuedCount_ != before || !stopped_; }, timeout);
   return continuedCount_ != before || (!stopped_ && running());
 }
 
@@ -526,18 +534,7 @@ bool PtySession::waitContinued(Timeout timeout) {
 // Writing
 
 void PtySession::sendKeys(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(master_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pump(10ms);
-        continue;
-      }
-      fail("write to the terminal");
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (!writeAll(master_, bytes, [this] { pump(10ms); })) fail("write to the terminal");
 }
 
 std::string PtySession::keyBytes(TerminalKey key) {
@@ -563,18 +560,7 @@ void PtySession::pressKey(TerminalKey key) { sendKeys(keyBytes(key)); }
 
 void PtySession::writeStdin(std::string_view bytes) {
   if (stdinPipe_ < 0) throw std::logic_error("standard input is not a pipe");
-  while (!bytes.empty()) {
-    ssize_t n = ::write(stdinPipe_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pump(10ms);
-        continue;
-      }
-      fail("write to standard input");
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (!writeAll(stdinPipe_, bytes, [this] { pump(10ms); })) fail("write to standard input");
 }
 
 void PtySession::closeStdin() {
@@ -592,10 +578,8 @@ void PtySession::bringToForeground() { handTerminalTo(SIGUSR2, childPid_); }
 
 void PtySession::handTerminalTo(int request, pid_t group) {
   if (supervisorPid_ <= 0 || kill(supervisorPid_, request) < 0) fail("kill the supervisor");
-  auto deadline = Clock::now() + defaultTimeout;
-  while (tcgetpgrp(master_) != group) {
-    if (millisecondsLeft(deadline) == 0) throw std::runtime_error("the supervisor did not hand the terminal over");
-    pump(10ms);
+  if (!pumpUntil([&] { return tcgetpgrp(master_) == group; }, defaultTimeout)) {
+    throw std::runtime_error("the supervisor did not hand the terminal over");
   }
 }
 

@@ -1,4 +1,4 @@
-#include "e2e/cp437_glyphs.hpp"
+#include "e2e/harness/cp437_glyphs.hpp"
 
 #include <array>
 #include <string_view>
