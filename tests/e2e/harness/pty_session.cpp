@@ -80,6 +80,21 @@ bool writeAll(int fd, std::string_view bytes, const std::function<void()>& whenF
   return true;
 }
 
+// Reads what is there on a non-blocking descriptor, handing each piece to
+// `take`. False once the writing end has closed.
+bool readAvailable(int fd, const std::function<void(const char*, std::size_t)>& take) {
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      take(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n != 0;  // EAGAIN: nothing more for now (the pty's master: EIO once nobody has the terminal open)
+  }
+}
+
 // The child's end of one of its standard streams, opened before the fork so
 // that a failure shows in the test rather than as a silent exit status; -1
 // where the stream is the pty or not open at all. The other end of a pipe goes
@@ -375,33 +390,14 @@ void PtySession::feedEmulator(std::string_view bytes) {
 }
 
 void PtySession::readTerminal() {
-  char buffer[8192];
-  for (;;) {
-    ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n > 0) {
-      feed(buffer, static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    return;  // EAGAIN, or EIO once nobody has the terminal open
-  }
+  readAvailable(master_, [this](const char* bytes, std::size_t length) { feed(bytes, length); });
 }
 
 void PtySession::readStdoutPipe() {
   if (stdoutPipe_ < 0) return;
-  char buffer[8192];
-  for (;;) {
-    ssize_t n = ::read(stdoutPipe_, buffer, sizeof buffer);
-    if (n > 0) {
-      stdoutBytes_.append(buffer, static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) {
-      close(stdoutPipe_);
-      stdoutPipe_ = -1;
-    }
-    return;
+  if (!readAvailable(stdoutPipe_, [this](const char* bytes, std::size_t length) { stdoutBytes_.append(bytes, length); })) {
+    close(stdoutPipe_);
+    stdoutPipe_ = -1;
   }
 }
 
@@ -422,19 +418,9 @@ void PtySession::applyStatus(int st) {
 
 void PtySession::readStatusPipe() {
   if (statusPipe_ < 0) return;
-  char buffer[256];
-  for (;;) {
-    ssize_t n = ::read(statusPipe_, buffer, sizeof buffer);
-    if (n > 0) {
-      statusBuffer_.append(buffer, static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) {  // the supervisor has ended
-      close(statusPipe_);
-      statusPipe_ = -1;
-    }
-    break;
+  if (!readAvailable(statusPipe_, [this](const char* bytes, std::size_t length) { statusBuffer_.append(bytes, length); })) {
+    close(statusPipe_);  // the supervisor has ended
+    statusPipe_ = -1;
   }
   while (statusBuffer_.size() >= sizeof(int)) {
     int st;
