@@ -13,12 +13,14 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -164,8 +166,8 @@ class PtySession {
   pid_t pid() const { return childPid_; }
 
   // --- waiting (output is read while waiting; never a fixed sleep) ---
-  // Reads output until the condition holds; when it does not in time, the
-  // result carries a picture of the screen.
+  // Reads output until the condition holds. When it does not in time, or the
+  // child ends first, the result says what was awaited and shows the screen.
   WaitResult waitFor(const std::function<bool()>& condition, std::string_view what,
                      Timeout timeout = defaultTimeout);
   WaitResult waitForText(int row, int column, std::string_view utf8, Timeout timeout = defaultTimeout);
