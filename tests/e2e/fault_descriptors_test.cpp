@@ -48,15 +48,15 @@ TEST(FaultDescriptors, ClosedStandardStreamsReadAndWriteNothingElse) {
       EXPECT_FALSE(screenContains(s, texts::hitAnyKey));
     } else if (streams.output) {
       ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{25, 55}; },
-                            "the title prompt")));
+                                        "the title prompt")));
       s.sendKeys(keys::enter);
       ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
-                            "the menu prompt")));
+                                        "the menu prompt")));
       s.sendKeys("1\r");
       ASSERT_TRUE(asAssertion(s.waitFor([&] { return !s.cursorVisible(); }, "a page")));
       s.sendKeys("q");
       ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
-                            "the menu prompt again")));
+                                        "the menu prompt again")));
       EXPECT_FALSE(screenContains(s, texts::menuHeading)) << "no text on the terminal\n" << s.screenDump();
       s.sendKeys("3\r");
       EXPECT_EQ(s.waitExit(), exitedWith(0));

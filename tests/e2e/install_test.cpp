@@ -82,7 +82,7 @@ TEST(InstalledTree, RunsWithItsCatalogueAfterBeingMoved) {
       "Minimum recommended input voltage is " + integerText(std::stoi(device[4])) + " volts",
   };
   ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.rowText(1, 1, 11) == " PAGE    1 " && screenContains(s, shown[3]); },
-                        "page 1 of the installed fixed-output catalogue")));
+                                    "page 1 of the installed fixed-output catalogue")));
   for (const auto& text : shown) EXPECT_TRUE(screenContains(s, text)) << text << "\n" << s.screenDump();
 
   s.sendKeys("q");

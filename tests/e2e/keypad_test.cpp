@@ -148,7 +148,7 @@ TEST_F(Keypad, AStopRestoresTheKeysAndContinuingSetsTheProgramsModesAgain) {
   ASSERT_TRUE(s.waitContinued());
   ASSERT_TRUE(waitForMenu(s)) << "repainted";
   EXPECT_TRUE(asAssertion(s.waitFor([&] { return s.keyBytes(TerminalKey::keypadEnter) == enterWhileRunning; },
-                        "keypad Enter sending what it sent before the stop", 1000ms)));
+                                    "keypad Enter sending what it sent before the stop", 1000ms)));
   s.pressKey(TerminalKey::keypad1);
   pressKeypadEnter(s);
   ASSERT_TRUE(waitForFixedPage(s, 1, fixed[0]));

@@ -183,10 +183,10 @@ TEST(Signals, StandardOutputAClosedPipeDropsTheTextAndTheRunGoesOn) {
   options.standardOutput = StreamTarget{StreamTarget::closedPipe, {}};
   PtySession s(options);
   ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{25, 55}; },
-                        "the title prompt")));
+                                    "the title prompt")));
   s.sendKeys(keys::enter);
   ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
-                        "the menu prompt")));
+                                    "the menu prompt")));
   s.sendKeys("3\r");
   EXPECT_EQ(s.waitExit(), exitedWith(0));
   EXPECT_TRUE(terminalHandedBack(s));
