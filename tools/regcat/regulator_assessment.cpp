@@ -24,9 +24,10 @@ void checkInput(const CatalogueEntry& part, const RegulatorJob& job, Assessment&
   const double out = std::fabs(job.volts), low = std::fabs(job.inputLow), high = std::fabs(job.inputHigh);
   const double sign = job.volts;
   const bool fixed = part.kind == CatalogueKind::fixed;
-  const std::optional<double> dropout =
-      part.dropoutVoltage ? part.dropoutVoltage : (fixed ? std::nullopt : std::optional<double>(adjustableHeadroomVolts));
-  const double byDropout = dropout ? out + *dropout : 0;
+  // A fixed part without a dropout figure is judged by its minimum input alone.
+  const double byDropout = part.dropoutVoltage ? out + *part.dropoutVoltage
+                           : fixed             ? 0
+                                               : out + adjustableHeadroomVolts;
   const double byMinimum = fixed ? std::fabs(part.minInputVoltage) : 0;
   a.neededInput = std::max(byDropout, byMinimum);
   a.headroom = low - out;
