@@ -47,6 +47,25 @@ int pcColour(const VTermColor& colour) {
   return ansiToPc[colour.indexed.idx & 7] + (colour.indexed.idx & 8);
 }
 
+// What is wrong with one shown cell; nullptr when nothing.
+const char* cellProblem(const VTermScreenCell& got, Cell want, const TerminalCapabilities& caps, GlyphSet glyphs) {
+  const bool blank = want.code == 0 || want.code == 32;
+  const char32_t shown = got.chars[0] == 0 ? U' ' : static_cast<char32_t>(got.chars[0]);
+  if (blank) {
+    if (shown != U' ') return "a blank shows a glyph";
+  } else if (glyphs == GlyphSet::ascii) {
+    if (shown != static_cast<char32_t>(static_cast<unsigned char>(cp437ToAscii(want.code)))) return "wrong stand-in";
+  } else if (cp437FromUnicode(shown) != want.code) {
+    return "wrong glyph";
+  }
+  if (caps.colours != ColourSupport::none) {
+    if (pcColour(got.bg) != ((want.attribute >> 4) & 7)) return "wrong background";
+    if (!blank && pcColour(got.fg) != (want.attribute & 15)) return "wrong foreground";
+  }
+  if (!blank && caps.blink && (got.attrs.blink != 0) != ((want.attribute & 0x80) != 0)) return "wrong blink";
+  return nullptr;
+}
+
 void checkShown(VTermScreen* screen, const CellGrid& grid, TerminalSize size, const TerminalCapabilities& caps,
                 GlyphSet glyphs, const std::string& sent) {
   for (int r = 1; r <= std::min(size.rows, screenRows); ++r) {
@@ -54,11 +73,11 @@ void checkShown(VTermScreen* screen, const CellGrid& grid, TerminalSize size, co
       const Cell want = grid[static_cast<std::size_t>(cellIndex(r, c))];
       VTermScreenCell got{};
       vterm_screen_get_cell(screen, VTermPos{r - 1, c - 1}, &got);
-      const bool blank = want.code == 0 || want.code == 32;
-      const char32_t shown = got.chars[0] == 0 ? U' ' : static_cast<char32_t>(got.chars[0]);
-      fuzzing::describeFailure = [=] {
-        std::fprintf(stderr, "cell %d,%d of %dx%d: code %d attribute %02x, shown U+%04X\nframes sent:", r, c,
-                     size.rows, size.columns, want.code, want.attribute, static_cast<unsigned>(shown));
+      const char* problem = cellProblem(got, want, caps, glyphs);
+      if (!problem) continue;
+      fuzzing::describeFailure = [&] {
+        std::fprintf(stderr, "cell %d,%d of %dx%d: code %d attribute %02x, shown U+%04X: %s\nframes sent:", r, c,
+                     size.rows, size.columns, want.code, want.attribute, static_cast<unsigned>(got.chars[0]), problem);
         for (unsigned char b : sent) {
           if (b >= 32 && b < 127) {
             std::fputc(b, stderr);
@@ -68,21 +87,9 @@ void checkShown(VTermScreen* screen, const CellGrid& grid, TerminalSize size, co
         }
         std::fputc('\n', stderr);
       };
-      if (blank) {
-        FUZZ_CHECK(shown == U' ');
-      } else if (glyphs == GlyphSet::ascii) {
-        FUZZ_CHECK(shown == static_cast<char32_t>(static_cast<unsigned char>(cp437ToAscii(want.code))));
-      } else {
-        FUZZ_CHECK(cp437FromUnicode(shown) == want.code || (want.code == 0 && shown == U' '));
-      }
-      if (caps.colours != ColourSupport::none) {
-        FUZZ_CHECK(pcColour(got.bg) == ((want.attribute >> 4) & 7));
-        if (!blank) FUZZ_CHECK(pcColour(got.fg) == (want.attribute & 15));
-      }
-      if (!blank && caps.blink) FUZZ_CHECK((got.attrs.blink != 0) == ((want.attribute & 0x80) != 0));
+      FUZZ_CHECK(problem == nullptr);
     }
   }
-  fuzzing::describeFailure = nullptr;
 }
 
 }  // namespace
