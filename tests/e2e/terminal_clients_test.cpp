@@ -315,7 +315,7 @@ TEST_P(TerminalClients, KeypadEnterAndDigitsReachTheProgramThroughTheClient) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, TerminalClients, ::testing::ValuesIn(clients),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace trelkova::e2e

@@ -234,8 +234,8 @@ TEST_P(Conformance, EverySequenceSentIsOneTheEntryDeclares) {
 INSTANTIATE_TEST_SUITE_P(Entries, Conformance,
                          ::testing::Values("xterm-256color", "screen", "screen-256color", "tmux-256color", "linux",
                                            "putty", "rxvt-unicode-256color", "st-256color", "vte-256color", "vt220"),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const auto& test) {
+                           std::string name = test.param;
                            for (char& c : name) {
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            }

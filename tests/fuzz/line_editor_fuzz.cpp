@@ -204,7 +204,7 @@ class ShadowLine {
       if (begunOnRow25 && cursorSegment == 0) return 0;
       return cursorRow - cursorSegment + segment;
     };
-    auto cellAt = [&](int row, int position) { return screen_.cell(row, columnOf(position)); };
+    auto cellAt = [&](int row, int at) { return screen_.cell(row, columnOf(at)); };
 
     const Cell blank{32, screen_.attribute().value};
     const std::uint8_t attribute = CellAttribute::from(lineForeground, lineBackground).value;

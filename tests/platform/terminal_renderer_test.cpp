@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x1b[H\x1b[37m\xE2\x95\x90\x1b[3Gx"},
         ChangeCase{"BoxGlyphs", {{1, 1, "\xC9\xCD\xBB", 0x1E}},
                    "\x1b[H\x1b[93;44m\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TerminalRenderer, PcColoursMapOntoSgrColours) {
   const int foreground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};

@@ -592,7 +592,7 @@ TerminalCell PtySession::cell(int row, int column) const {
   out.character = ch;
   out.width = c.width;
   out.code437 = cp437Code(ch);
-  auto colour = [&](VTermColor colour, bool foreground) {
+  auto pcColourOf = [&](VTermColor colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
     if (VTERM_COLOR_IS_INDEXED(&colour)) {
       int index = colour.indexed.idx;
@@ -612,8 +612,8 @@ TerminalCell PtySession::cell(int row, int column) const {
     }
     return -1;
   };
-  out.foreground = colour(c.fg, true);
-  out.background = colour(c.bg, false);
+  out.foreground = pcColourOf(c.fg, true);
+  out.background = pcColourOf(c.bg, false);
   out.blink = c.attrs.blink != 0;
   out.bold = c.attrs.bold != 0;
   out.reverse = c.attrs.reverse != 0;
