@@ -1,5 +1,8 @@
 #include "regcat/catalogue_columns.hpp"
 
+#include <initializer_list>
+#include <vector>
+
 namespace trelkova {
 
 namespace {
@@ -21,18 +24,37 @@ constexpr CatalogueColumn figure(std::string_view name, std::optional<double> E:
   return {name, R::figure, -1, nullptr, nullptr, member};
 }
 
-const CatalogueColumn fixedColumns[] = {
+const CatalogueColumn fixedPageColumns[] = {
     nameColumn(fixedRecordLayout),
     pageValue(fixedRecordLayout, 1, &E::outputVoltage),
     pageValue(fixedRecordLayout, 2, &E::maxCurrent),
     pageValue(fixedRecordLayout, 3, &E::maxInputVoltage),
     pageValue(fixedRecordLayout, 4, &E::minInputVoltage),
+};
+
+const CatalogueColumn adjustablePageColumns[] = {
+    nameColumn(adjustableRecordLayout),
+    pageValue(adjustableRecordLayout, 1, &E::maxOutputVoltage),
+    pageValue(adjustableRecordLayout, 2, &E::minOutputVoltage),
+    pageValue(adjustableRecordLayout, 3, &E::maxCurrent),
+    pageValue(adjustableRecordLayout, 4, &E::maxInputVoltage),
+};
+
+// Where the row's figures come from, the same for both kinds.
+const CatalogueColumn sourceColumns[] = {
     {"page", R::pageNumber, -1, nullptr, nullptr, nullptr},
     text("maker", &E::maker),
     text("datasheet", &E::datasheet),
     text("source_table", &E::sourceTable),
     text("package", &E::package),
-    figure("abs_max_input_voltage", &E::absMaxInputVoltage),
+};
+
+// The input limit: the absolute maximum of a fixed part, the input-output
+// differential of an adjustable one.
+const CatalogueColumn fixedLimitColumns[] = {figure("abs_max_input_voltage", &E::absMaxInputVoltage)};
+const CatalogueColumn adjustableLimitColumns[] = {figure("max_differential", &E::maxDifferential)};
+
+const CatalogueColumn ratingColumns[] = {
     figure("dropout_voltage", &E::dropoutVoltage),
     figure("quiescent_current_ma", &E::quiescentCurrentMa),
     figure("theta_ja", &E::thetaJa),
@@ -44,27 +66,7 @@ const CatalogueColumn fixedColumns[] = {
     figure("foldback_differential", &E::foldbackDifferential),
 };
 
-const CatalogueColumn adjustableColumns[] = {
-    nameColumn(adjustableRecordLayout),
-    pageValue(adjustableRecordLayout, 1, &E::maxOutputVoltage),
-    pageValue(adjustableRecordLayout, 2, &E::minOutputVoltage),
-    pageValue(adjustableRecordLayout, 3, &E::maxCurrent),
-    pageValue(adjustableRecordLayout, 4, &E::maxInputVoltage),
-    {"page", R::pageNumber, -1, nullptr, nullptr, nullptr},
-    text("maker", &E::maker),
-    text("datasheet", &E::datasheet),
-    text("source_table", &E::sourceTable),
-    text("package", &E::package),
-    figure("max_differential", &E::maxDifferential),
-    figure("dropout_voltage", &E::dropoutVoltage),
-    figure("quiescent_current_ma", &E::quiescentCurrentMa),
-    figure("theta_ja", &E::thetaJa),
-    figure("theta_jc", &E::thetaJc),
-    figure("max_junction_temp", &E::maxJunctionTemp),
-    figure("current_limit", &E::currentLimit),
-    figure("current_limit_differential", &E::currentLimitDifferential),
-    figure("foldback_current", &E::foldbackCurrent),
-    figure("foldback_differential", &E::foldbackDifferential),
+const CatalogueColumn referenceColumns[] = {
     figure("reference_min", &E::referenceMin),
     figure("reference_typical", &E::referenceTypical),
     figure("reference_max", &E::referenceMax),
@@ -72,11 +74,20 @@ const CatalogueColumn adjustableColumns[] = {
     figure("min_load_current_ma", &E::minLoadCurrentMa),
 };
 
+std::vector<CatalogueColumn> joined(std::initializer_list<std::span<const CatalogueColumn>> parts) {
+  std::vector<CatalogueColumn> columns;
+  for (std::span<const CatalogueColumn> part : parts) columns.insert(columns.end(), part.begin(), part.end());
+  return columns;
+}
+
 }  // namespace
 
 std::span<const CatalogueColumn> catalogueColumns(CatalogueKind kind) {
-  if (kind == CatalogueKind::fixed) return fixedColumns;
-  return adjustableColumns;
+  static const std::vector<CatalogueColumn> fixed =
+      joined({fixedPageColumns, sourceColumns, fixedLimitColumns, ratingColumns});
+  static const std::vector<CatalogueColumn> adjustable =
+      joined({adjustablePageColumns, sourceColumns, adjustableLimitColumns, ratingColumns, referenceColumns});
+  return kind == CatalogueKind::fixed ? fixed : adjustable;
 }
 
 std::string fullCsvHeader(CatalogueKind kind) {
