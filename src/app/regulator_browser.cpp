@@ -6,6 +6,7 @@
 #include "app/program.hpp"
 #include "app/regulator_records.hpp"
 #include "console/number_format.hpp"
+#include "console/text.hpp"
 
 namespace trelkova {
 

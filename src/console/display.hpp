@@ -1,6 +1,4 @@
 #pragma once
-#include <string_view>
-
 #include "console/screen_cells.hpp"
 
 namespace trelkova {
@@ -15,13 +13,6 @@ struct Display {
   virtual void present(const CellGrid& cells, int row, int column, CursorShape cursor) = 0;
   // Sound the bell once; called after present.
   virtual void bell() = 0;
-};
-
-// Standard output as a byte stream, used when it is not the console.
-struct ByteSink {
-  virtual ~ByteSink() = default;
-  virtual void write(std::string_view bytes) = 0;
-  virtual void flush() = 0;
 };
 
 }  // namespace trelkova

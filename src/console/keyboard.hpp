@@ -1,6 +1,6 @@
 #pragma once
-// Keyboard input: the line editor behind readLine, key polling, and the text
-// operations the screens apply to what was typed.
+// Keyboard input: the line input behind readLine (edited by the line editor,
+// drawn by the line on screen), and key polling.
 #include "console/key_source.hpp"
 #include "console/text.hpp"
 #include "console/text_screen.hpp"
@@ -34,9 +34,5 @@ class Keyboard {
   KeySource& source_;
   std::uint64_t lastIdleRevision_ = ~std::uint64_t{0};
 };
-
-Text toUpper(TextView s);
-Text leftChars(TextView s, int n);  // error 5 for n < 0
-bool textEquals(TextView a, TextView b);
 
 }  // namespace trelkova

@@ -6,6 +6,13 @@ namespace trelkova {
 
 inline constexpr int screenRows = 25;
 inline constexpr int screenColumns = 80;
+// After a character in column 80 the wrap is pending: the cursor stands in
+// this column until the next character or line end moves it to the next row.
+inline constexpr int pendingWrapColumn = screenColumns + 1;
+// The writer's scroll region: a line end on row 24 or 25 moves rows 1-24 up
+// by one row, and row 25 stays.
+inline constexpr int scrollTop = 1;
+inline constexpr int scrollBottom = 24;
 
 // One character cell: the code page 437 code and its attribute byte
 // (bits 0-3 foreground, bits 4-6 background, bit 7 blink).

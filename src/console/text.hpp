@@ -9,4 +9,9 @@ namespace trelkova {
 using Text = std::string;
 using TextView = std::string_view;
 
+// The text operations the screens apply to what was typed.
+Text toUpper(TextView s);           // a-z only; every other code unchanged
+Text leftChars(TextView s, int n);  // error 5 for n < 0
+bool textEquals(TextView a, TextView b);
+
 }  // namespace trelkova

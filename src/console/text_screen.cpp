@@ -10,9 +10,6 @@ namespace trelkova {
 
 namespace {
 
-constexpr int scrollTop = 1;
-constexpr int scrollBottom = 24;
-constexpr int pendingWrapColumn = screenColumns + 1;
 // The longest text the text storage can hold.
 constexpr int longestText = 32767;
 // The stream column only matters for the fit check; keep it from growing without end.

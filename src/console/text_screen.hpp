@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/byte_sink.hpp"
 #include "console/display.hpp"
 #include "console/screen_cells.hpp"
 #include "console/text.hpp"

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "console/byte_sink.hpp"
 #include "console/display.hpp"
 #include "console/key_source.hpp"
 #include "console/screen_cells.hpp"

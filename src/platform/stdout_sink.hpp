@@ -1,8 +1,9 @@
 #pragma once
 // Standard output as a byte stream when it is not the console.
 #include <string>
+#include <string_view>
 
-#include "console/display.hpp"
+#include "console/byte_sink.hpp"
 
 namespace trelkova {
 

@@ -57,7 +57,6 @@ namespace trelkova {
 
 namespace {
 
-constexpr int scrollingRows = 24;  // rows 1-24 scroll; row 25 never does
 constexpr int underlineStyle = 4;
 constexpr int blockStyle = 2;
 
@@ -595,7 +594,7 @@ RowHashes hashRows(const CellGrid& cells, const Geometry& geometry) {
 
 // How many lines up the shown rows best move to become the wanted ones; 0: none.
 int bestScroll(const TerminalPicture& picture, const CellGrid& want, const Geometry& geometry) {
-  const int region = std::min(scrollingRows, geometry.rows);
+  const int region = std::min(scrollBottom, geometry.rows);
   const RowHashes wanted = hashRows(want, geometry);
   const RowHashes shown = hashRows(picture.cells, geometry);
   int bestLines = 0;
@@ -621,7 +620,7 @@ int bestScroll(const TerminalPicture& picture, const CellGrid& want, const Geome
 void scrollUp(TerminalPicture& picture, const CellGrid& want, int lines, const Geometry& geometry,
               std::string& out) {
   const TerminalCapabilities& caps = geometry.caps;
-  const int region = std::min(scrollingRows, geometry.rows);
+  const int region = std::min(scrollBottom, geometry.rows);
   // The new rows come blank in the current background: choose the one wanted
   // there. Without background colour erase they come in the terminal's own
   // colours, which no cell wants.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 
+#include "console/byte_sink.hpp"
 #include "console/keyboard.hpp"
 #include "console/text_screen.hpp"
 #include "files/record_files.hpp"

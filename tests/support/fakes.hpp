@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/byte_sink.hpp"
 #include "console/display.hpp"
 #include "console/key_source.hpp"
 
