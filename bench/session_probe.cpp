@@ -64,7 +64,6 @@ struct Picture {
   CursorPosition cursor;
   bool cursorVisible = false;
   const ShownCell& at(int row, int column) const { return cells[(row - 1) * columns + (column - 1)]; }
-  friend bool operator==(const Picture&, const Picture&) = default;
 };
 
 Picture takePicture(const PtySession& s) {
