@@ -220,9 +220,7 @@ void BM_PageFlip(benchmark::State& state) {
 }
 BENCHMARK(BM_PageFlip);
 
-void BM_PageFullRepaint(benchmark::State& state) {
-  measureTransition(state, TerminalPicture{}, fixedPageFrames()[1]);
-}
+void BM_PageFullRepaint(benchmark::State& state) { measureTransition(state, TerminalPicture{}, fixedPageFrames()[1]); }
 BENCHMARK(BM_PageFullRepaint);
 
 }  // namespace

@@ -183,7 +183,6 @@ std::size_t sgrLength(const Pen& from, const Pen& to) {
   return 3 + length + (parameters - 1);  // ESC [ ... m
 }
 
-
 std::size_t bytesNeeded(const Picture& before, const Picture& after, Pen pen) {
   std::size_t total = 0;
   for (int row = 1; row <= rows; ++row) {
@@ -328,14 +327,15 @@ bool looksLike(const PtySession& s, Screen screen) {
       return row(1, 1, 11) == " PAGE    2 " && row(1, 12, 69) == help && row(8, 42, 4) == "7806" && !s.cursorVisible();
     case page25:
       return row(1, 1, 11) == " LAST PAGE " && row(1, 12, 69) == help && row(8, 42, 5) == "78T12" && !s.cursorVisible();
-    case screenCount: break;
+    case screenCount:
+      break;
   }
   return false;
 }
 
 const char* screenName(Screen screen) {
-  static const char* names[] = {"the title screen", "the main menu", "page 1", "page 2",
-                                "page 1 again", "page 25", "the main menu again"};
+  static const char* names[] = {"the title screen", "the main menu",      "page 1", "page 2", "page 1 again",
+                                "page 25",          "the main menu again"};
   return names[screen];
 }
 
@@ -530,8 +530,10 @@ Options parseOptions(int argc, char** argv) {
     else if (a == "--idle-seconds") o.idleSeconds = std::stod(value());
     else if (a == "--show-bytes") o.showBytes = true;
     else if (a == "--term") o.term = value();
-    else throw std::invalid_argument("usage: session_probe [--exe PATH] [--runs N] [--idle-runs N] "
-                                     "[--idle-seconds S] [--show-bytes] [--term NAME]");
+    else
+      throw std::invalid_argument(
+          "usage: session_probe [--exe PATH] [--runs N] [--idle-runs N] "
+          "[--idle-seconds S] [--show-bytes] [--term NAME]");
   }
   if (o.executable.empty()) o.executable = e2e::programUnderTest();
   if (o.runs < 1 || o.idleRuns < 0) throw std::invalid_argument("--runs must be at least 1");
@@ -559,8 +561,8 @@ int probe(int argc, char** argv) {
   }
   // What each change of screen needs at the least, from the reference pictures.
   for (std::size_t i = 0; i < walk.size(); ++i) {
-    double need = static_cast<double>(
-        bytesNeeded(ref.pictures[walk[i].from], ref.pictures[walk[i].to], ref.penBefore[i]));
+    double need =
+        static_cast<double>(bytesNeeded(ref.pictures[walk[i].from], ref.pictures[walk[i].to], ref.penBefore[i]));
     std::printf("%s_needed\t%g\t%g\t%g\tbytes\n", walk[i].figure, need, need, need);
   }
   if (options.showBytes) {

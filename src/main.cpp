@@ -48,12 +48,8 @@ int main() {
   ProgramVariables variables;
   Program program{screen, keyboard, files, variables};
 
-  EndServices end{screen,
-                  keyboard,
-                  files,
-                  session->redirectedStdout(),
-                  session->stdinIsConsole(),
-                  session->stdoutIsConsole()};
+  EndServices end{
+      screen, keyboard, files, session->redirectedStdout(), session->stdinIsConsole(), session->stdoutIsConsole()};
   const int status = runToEnd(end, [&] { runProgram(program); });
   session->handBack(screen.cells(), screen.row(), screen.column());
   return status;

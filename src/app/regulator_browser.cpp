@@ -12,8 +12,7 @@ namespace trelkova {
 
 namespace {
 
-constexpr std::string_view helpLine =
-    "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ";
+constexpr std::string_view helpLine = "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ";
 constexpr std::string_view deviceCaptionLine = "                 Device =                         ";
 constexpr std::string_view pageLabel = " PAGE   ";
 constexpr std::string_view dataFolder = "C:\\TRELKOVA\\";

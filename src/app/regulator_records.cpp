@@ -19,10 +19,10 @@ constexpr bool fieldTypesAre(const RecordLayout& layout, std::array<FieldType, 5
   }
   return true;
 }
-static_assert(fieldTypesAre(fixedRecordLayout, {FieldType::name, FieldType::int16, FieldType::single,
-                                                 FieldType::int16, FieldType::int16}));
+static_assert(fieldTypesAre(fixedRecordLayout, {FieldType::name, FieldType::int16, FieldType::single, FieldType::int16,
+                                                FieldType::int16}));
 static_assert(fieldTypesAre(adjustableRecordLayout, {FieldType::name, FieldType::single, FieldType::single,
-                                                      FieldType::single, FieldType::int16}));
+                                                     FieldType::single, FieldType::int16}));
 
 }  // namespace
 

@@ -20,10 +20,10 @@ struct FieldLayout {
 };
 
 struct RecordLayout {
-  std::string_view fileName;  // in the data folder
-  int slotLength;             // bytes per record slot
-  int readLength;             // bytes of each slot the program reads
-  int pages;                  // records the program shows, one a page
+  std::string_view fileName;          // in the data folder
+  int slotLength;                     // bytes per record slot
+  int readLength;                     // bytes of each slot the program reads
+  int pages;                          // records the program shows, one a page
   std::array<FieldLayout, 5> fields;  // in the order of the record's members
 };
 

@@ -26,8 +26,7 @@ inline void repeatAt(TextScreen& screen, int row, int column, int count, int cod
 
 // A box edge as the screens draw it: the run of double lines from the column
 // after the left corner, then the left corner, then the right one.
-inline void boxEdge(TextScreen& screen, int row, int left, int runLength, int right, int leftCorner,
-                    int rightCorner) {
+inline void boxEdge(TextScreen& screen, int row, int left, int runLength, int right, int leftCorner, int rightCorner) {
   repeatAt(screen, row, left + 1, runLength, boxHorizontal);
   repeatAt(screen, row, left, 1, leftCorner);
   repeatAt(screen, row, right, 1, rightCorner);

@@ -33,8 +33,7 @@ double doubleOf(std::uint64_t bits) {
 ExtendedFloat extendedFromInteger(std::uint64_t value) {
   if (value == 0) return ExtendedFloat{};
   const int shift = std::countl_zero(value);
-  return ExtendedFloat{value << shift,
-                       static_cast<std::uint16_t>(ExtendedFloat::exponentBias + 63 - shift), false};
+  return ExtendedFloat{value << shift, static_cast<std::uint16_t>(ExtendedFloat::exponentBias + 63 - shift), false};
 }
 
 ExtendedFloat extendedFromDouble(double value) {
@@ -46,8 +45,7 @@ ExtendedFloat extendedFromDouble(double value) {
     if (fraction == 0) return ExtendedFloat{0, 0, negative};
     // Subnormal: fraction * 2^-1074, normalised.
     const int shift = std::countl_zero(fraction);
-    return ExtendedFloat{fraction << shift, static_cast<std::uint16_t>(subnormalExponentBase - shift),
-                         negative};
+    return ExtendedFloat{fraction << shift, static_cast<std::uint16_t>(subnormalExponentBase - shift), negative};
   }
   return ExtendedFloat{(fraction | (std::uint64_t{1} << 52)) << 11,
                        static_cast<std::uint16_t>(field + normalExponentOffset), negative};
@@ -70,8 +68,7 @@ double extendedToDouble(const ExtendedFloat& value) {
   if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
   // The leading bit of kept lands on the lowest exponent bit, so a carry out
   // of the significand moves into the exponent (and 2^1024 becomes infinity).
-  const std::uint64_t bits =
-      power >= -1022 ? (static_cast<std::uint64_t>(power + 1022) << 52) + kept : kept;
+  const std::uint64_t bits = power >= -1022 ? (static_cast<std::uint64_t>(power + 1022) << 52) + kept : kept;
   return doubleOf(sign | bits);
 }
 

@@ -52,6 +52,7 @@ struct ExtendedKey {
 };
 
 // Searched in this order; a scan code not listed gives 128.
+// clang-format off
 constexpr std::array<ExtendedKey, 25> extendedKeyTable{{
     {59, 32},  {60, 33},  {61, 34},  {62, 35},  {63, 36},   // F1-F5
     {64, 37},  {65, 38},  {66, 39},  {67, 40},  {68, 41},   // F6-F10
@@ -70,6 +71,7 @@ constexpr std::array<ExtendedKey, 25> extendedKeyTable{{
     {80, 31},                                               // Down
     {83, 127},                                              // Del
 }};
+// clang-format on
 constexpr int otherExtendedKey = 128;
 
 struct EditingEntry {
@@ -137,8 +139,7 @@ EditingAction editingAction(int editingCode) {
 }
 
 bool isWordCharacter(std::uint8_t code) {
-  return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
-         (code >= 'a' && code <= 'z');
+  return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
 }
 
 void LineEditor::markChanged(int from) {

@@ -71,8 +71,7 @@ void LineOnScreen::moveToPosition(const Text& line, int position) {
     // steps back onto the cell it landed on.
     screen_.placeCursor(rows_.back(), pendingWrapColumn);
     int length = static_cast<int>(line.size());
-    writeAt(position < length ? static_cast<std::uint8_t>(line[static_cast<std::size_t>(position)]) : ' ',
-            position);
+    writeAt(position < length ? static_cast<std::uint8_t>(line[static_cast<std::size_t>(position)]) : ' ', position);
   }
   placeAt(position);
 }

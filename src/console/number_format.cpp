@@ -27,9 +27,11 @@ constexpr std::int32_t log10Of2In256ths = 77;
 constexpr std::int32_t chordStep = 154;
 // Takes off the exponent bias and the chord's start at t = 128, adds the 1
 // (65536), and 17 lower still keeps the estimate a little further from k + 1.
+// clang-format off
 constexpr std::int32_t estimateOffset = log10Of2Whole * ExtendedFloat::exponentBias +
                                         log10Of2In256ths * (ExtendedFloat::exponentBias >> 8) +
                                         chordStep * 128 - 65536 + 17;
+// clang-format on
 static_assert(estimateOffset == 323162868);
 
 // Sign position, 7 digits, point, "E", exponent sign, two exponent digits.
@@ -94,8 +96,7 @@ ScaledSingle scaleSingle(float positive) {
   // The decimal exponent estimate, in 16.16 fixed point.
   const std::int32_t biased = x.exponent;
   const std::int32_t top = static_cast<std::int32_t>(x.significand >> 56);
-  const std::int32_t q =
-      log10Of2Whole * biased + log10Of2In256ths * (biased >> 8) + chordStep * top - estimateOffset;
+  const std::int32_t q = log10Of2Whole * biased + log10Of2In256ths * (biased >> 8) + chordStep * top - estimateOffset;
   ScaledSingle scaled{scaleByPowerOfTen(x, -(q >> 16)), q >> 16};
   if (!magnitudeLess(scaled.y, formatThreshold)) {
     ++scaled.k;

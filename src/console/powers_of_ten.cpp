@@ -10,6 +10,7 @@ namespace {
 using PowerRow = std::array<ExtendedFloat, 7>;
 
 // Significand and biased exponent of each power, rounded to nearest even.
+// clang-format off
 constexpr std::array<PowerRow, 3> positivePowers{{
     {{
       {0xA000000000000000, 16386},  // 10^1
@@ -39,7 +40,9 @@ constexpr std::array<PowerRow, 3> positivePowers{{
       {0x957A4AE1EBF7F3D4, 17871},  // 10^448
     }},
 }};
+// clang-format on
 
+// clang-format off
 constexpr std::array<PowerRow, 3> negativePowers{{
     {{
       {0xCCCCCCCCCCCCCCCD, 16379},  // 10^-1
@@ -69,6 +72,7 @@ constexpr std::array<PowerRow, 3> negativePowers{{
       {0xDB377599B6074245, 14894},  // 10^-448
     }},
 }};
+// clang-format on
 
 }  // namespace
 

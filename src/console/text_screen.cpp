@@ -73,7 +73,8 @@ void TextScreen::fillRow(int row, Cell value) {
 
 void TextScreen::moveRowsUp(int top, int bottom) {
   for (int r = top; r < bottom; ++r)
-    for (int c = 1; c <= screenColumns; ++c) setCell(cellIndex(r, c), cells_[static_cast<std::size_t>(cellIndex(r + 1, c))]);
+    for (int c = 1; c <= screenColumns; ++c)
+      setCell(cellIndex(r, c), cells_[static_cast<std::size_t>(cellIndex(r + 1, c))]);
   fillRow(bottom, Cell{32, attribute_.value});
 }
 

@@ -17,8 +17,8 @@ namespace trelkova {
 struct CellAttribute {
   std::uint8_t value = 7;
   static constexpr CellAttribute from(int foreground, int background) {
-    return CellAttribute{static_cast<std::uint8_t>((foreground >= 16 ? 128 : 0) +
-                                                   16 * (background % 8) + foreground % 16)};
+    return CellAttribute{
+        static_cast<std::uint8_t>((foreground >= 16 ? 128 : 0) + 16 * (background % 8) + foreground % 16)};
   }
   friend bool operator==(const CellAttribute&, const CellAttribute&) = default;
 };

@@ -21,9 +21,7 @@ bool isLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
 bool isLetter(char c) { return isLowerLetter(c) || (c >= 'A' && c <= 'Z'); }
 char toUpperLetter(char c) { return isLowerLetter(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool isForbidden(char c) {
-  return static_cast<unsigned char>(c) < 32 || forbiddenCharacters.find(c) != TextView::npos;
-}
+bool isForbidden(char c) { return static_cast<unsigned char>(c) < 32 || forbiddenCharacters.find(c) != TextView::npos; }
 
 // One component in upper case and in the 8.3 form: after the 8th character
 // of a base name a full stop is put in, and what follows is the extension,

@@ -231,9 +231,8 @@ void FileTable::openRecordFile(TextView name, int fileNumber, int recordLength, 
 
   std::unique_ptr<RecordFile> file;
   try {
-    file = std::make_unique<RecordFile>(RecordFile{static_cast<std::uint8_t>(fileNumber), resolved.path,
-                                                   handle.get(), static_cast<std::int16_t>(recordLength),
-                                                   open.access});
+    file = std::make_unique<RecordFile>(RecordFile{static_cast<std::uint8_t>(fileNumber), resolved.path, handle.get(),
+                                                   static_cast<std::int16_t>(recordLength), open.access});
   } catch (const std::bad_alloc&) {
     raiseRuntimeError(errOutOfMemory);
   }

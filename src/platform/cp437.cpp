@@ -8,6 +8,7 @@ namespace trelkova {
 namespace {
 
 // The glyph of each code, as a Unicode code point. Code 0 shows as a blank.
+// clang-format off
 constexpr std::array<char32_t, 256> kGlyphs = {
     // 0x00-0x1F: the graphic glyphs of the control codes
     U'\u0020', U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
@@ -41,10 +42,11 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 static_assert(kGlyphs[0x7E] == U'~' && kGlyphs[0x7F] == U'\u2302' && kGlyphs[0x80] == U'\u00C7' &&
-                  kGlyphs[0xBA] == U'\u2551' && kGlyphs[0xCD] == U'\u2550' &&
-                  kGlyphs[0xE1] == U'\u00DF' && kGlyphs[0xFF] == U'\u00A0',
+                  kGlyphs[0xBA] == U'\u2551' && kGlyphs[0xCD] == U'\u2550' && kGlyphs[0xE1] == U'\u00DF' &&
+                  kGlyphs[0xFF] == U'\u00A0',
               "the glyph table lines up with the codes");
 
 struct Utf8Glyph {
@@ -78,6 +80,7 @@ constexpr auto kUtf8Glyphs = [] {
 
 constexpr char asciiStandIn(std::uint8_t code) {
   if (code >= 32 && code <= 126) return static_cast<char>(code);
+  // clang-format off
   switch (code) {
     case 0: return ' ';
     case 0xCD: return '=';
@@ -85,6 +88,7 @@ constexpr char asciiStandIn(std::uint8_t code) {
     case 0xB3: case 0xBA: return '|';
     default: break;
   }
+  // clang-format on
   // The box-drawing block: every remaining code from 0xB4 to 0xDA is a corner or junction.
   if (code >= 0xB4 && code <= 0xDA) return '+';
   return '?';
@@ -121,8 +125,7 @@ constexpr auto kReverse = [] {
 }();
 
 static_assert(std::adjacent_find(kReverse.begin(), kReverse.end(),
-                                 [](const auto& a, const auto& b) { return a.first == b.first; }) ==
-                  kReverse.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }) == kReverse.end(),
               "every glyph belongs to one code");
 
 }  // namespace

@@ -13,10 +13,12 @@ constexpr KeyPress extended(std::uint8_t scan) { return {0, scan}; }
 
 // ---- Extended keys and their modified forms -------------------------------
 
+// clang-format off
 enum class Key : std::uint8_t {
   up, down, right, left, home, end, pageUp, pageDown, insert, del,
   f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
 };
+// clang-format on
 
 struct ScanCodes {
   std::uint8_t plain, shift, ctrl, alt;
@@ -25,28 +27,28 @@ struct ScanCodes {
 // PC scan codes of each key, indexed by Key. Shift with a cursor-block key is
 // the plain key.
 constexpr ScanCodes kScanCodes[] = {
-    {72, 72, 141, 152},   // Up
-    {80, 80, 145, 160},   // Down
-    {77, 77, 116, 157},   // Right
-    {75, 75, 115, 155},   // Left
-    {71, 71, 119, 151},   // Home
-    {79, 79, 117, 159},   // End
-    {73, 73, 132, 153},   // PgUp
-    {81, 81, 118, 161},   // PgDn
-    {82, 82, 146, 162},   // Ins
-    {83, 83, 147, 163},   // Del
-    {59, 84, 94, 104},    // F1
-    {60, 85, 95, 105},    // F2
-    {61, 86, 96, 106},    // F3
-    {62, 87, 97, 107},    // F4
-    {63, 88, 98, 108},    // F5
-    {64, 89, 99, 109},    // F6
-    {65, 90, 100, 110},   // F7
-    {66, 91, 101, 111},   // F8
-    {67, 92, 102, 112},   // F9
-    {68, 93, 103, 113},   // F10
-    {133, 135, 137, 139}, // F11
-    {134, 136, 138, 140}, // F12
+    {72, 72, 141, 152},    // Up
+    {80, 80, 145, 160},    // Down
+    {77, 77, 116, 157},    // Right
+    {75, 75, 115, 155},    // Left
+    {71, 71, 119, 151},    // Home
+    {79, 79, 117, 159},    // End
+    {73, 73, 132, 153},    // PgUp
+    {81, 81, 118, 161},    // PgDn
+    {82, 82, 146, 162},    // Ins
+    {83, 83, 147, 163},    // Del
+    {59, 84, 94, 104},     // F1
+    {60, 85, 95, 105},     // F2
+    {61, 86, 96, 106},     // F3
+    {62, 87, 97, 107},     // F4
+    {63, 88, 98, 108},     // F5
+    {64, 89, 99, 109},     // F6
+    {65, 90, 100, 110},    // F7
+    {66, 91, 101, 111},    // F8
+    {67, 92, 102, 112},    // F9
+    {68, 93, 103, 113},    // F10
+    {133, 135, 137, 139},  // F11
+    {134, 136, 138, 140},  // F12
 };
 
 // The xterm modifier parameter m is 1 + a bit set: 1 Shift, 2 Alt, 4 Ctrl,
@@ -75,11 +77,13 @@ struct FinalKey {
   char finalByte;
   Key key;
 };
+// clang-format off
 constexpr FinalKey kLetterFinals[] = {
     {'A', Key::up}, {'B', Key::down}, {'C', Key::right}, {'D', Key::left},
     {'H', Key::home}, {'F', Key::end},
     {'P', Key::f1}, {'Q', Key::f2}, {'R', Key::f3}, {'S', Key::f4},
 };
+// clang-format on
 
 // ESC [ n ~, by n. F13-F20 (25-34, with the vt220's gaps at 27 and 30) are
 // where the Linux console puts Shift-F1..F8, and by the common convention
@@ -89,6 +93,7 @@ struct NumberKey {
   Key key;
   bool shifted;
 };
+// clang-format off
 constexpr NumberKey kTildeNumbers[] = {
     {1, Key::home, false}, {7, Key::home, false}, {4, Key::end, false}, {8, Key::end, false},
     {2, Key::insert, false}, {3, Key::del, false}, {5, Key::pageUp, false},
@@ -99,6 +104,7 @@ constexpr NumberKey kTildeNumbers[] = {
     {25, Key::f1, true}, {26, Key::f2, true}, {28, Key::f3, true}, {29, Key::f4, true},
     {31, Key::f5, true}, {32, Key::f6, true}, {33, Key::f7, true}, {34, Key::f8, true},
 };
+// clang-format on
 
 const NumberKey* numberKey(int number) {
   for (const auto& n : kTildeNumbers)
@@ -109,6 +115,7 @@ const NumberKey* numberKey(int number) {
 // rxvt ends ESC [ n with $ for Shift, ^ for Ctrl and @ for Ctrl-Shift, as
 // modifier parameters.
 int rxvtEndingModifier(char finalByte) {
+  // clang-format off
   switch (finalByte) {
     case '~': return noModifier;
     case '$': return withShift;
@@ -116,6 +123,7 @@ int rxvtEndingModifier(char finalByte) {
     case '@': return withCtrlShift;
     default: return 0;
   }
+  // clang-format on
 }
 
 // rxvt: ESC [ a..d are the Shift-arrows (the plain arrows on the PC), ESC O a..d
@@ -128,10 +136,9 @@ struct KeypadKey {
   KeyPress key;
 };
 constexpr KeypadKey kKeypad[] = {
-    {'M', {13, 28}}, {'X', {'=', 0}}, {'j', {'*', 0}}, {'k', {'+', 0}}, {'l', {',', 0}},
-    {'m', {'-', 0}}, {'n', {'.', 0}}, {'o', {'/', 0}}, {'p', {'0', 0}}, {'q', {'1', 0}},
-    {'r', {'2', 0}}, {'s', {'3', 0}}, {'t', {'4', 0}}, {'u', {'5', 0}}, {'v', {'6', 0}},
-    {'w', {'7', 0}}, {'x', {'8', 0}}, {'y', {'9', 0}},
+    {'M', {13, 28}}, {'X', {'=', 0}}, {'j', {'*', 0}}, {'k', {'+', 0}}, {'l', {',', 0}}, {'m', {'-', 0}},
+    {'n', {'.', 0}}, {'o', {'/', 0}}, {'p', {'0', 0}}, {'q', {'1', 0}}, {'r', {'2', 0}}, {'s', {'3', 0}},
+    {'t', {'4', 0}}, {'u', {'5', 0}}, {'v', {'6', 0}}, {'w', {'7', 0}}, {'x', {'8', 0}}, {'y', {'9', 0}},
 };
 
 // ---- Single bytes ------------------------------------------------------------
@@ -154,9 +161,12 @@ constexpr auto kAltScanCodes = [] {
     t[static_cast<unsigned char>(top[i])] = static_cast<std::uint8_t>(120 + i);
     t[static_cast<unsigned char>(topShifted[i])] = static_cast<std::uint8_t>(120 + i);
   }
-  struct Punctuation { char plain, shifted; std::uint8_t scan; };
+  struct Punctuation {
+    char plain, shifted;
+    std::uint8_t scan;
+  };
   constexpr Punctuation punctuation[] = {
-      {'[', '{', 26}, {']', '}', 27}, {';', ':', 39}, {'\'', '"', 40}, {'`', '~', 41},
+      {'[', '{', 26},  {']', '}', 27}, {';', ':', 39}, {'\'', '"', 40}, {'`', '~', 41},
       {'\\', '|', 43}, {',', '<', 51}, {'.', '>', 52}, {'/', '?', 53},
   };
   for (const auto& p : punctuation) {
@@ -226,12 +236,15 @@ int modifierOf(int value) {
 // "1;m". 0 when the parameters do not fit.
 int letterKeyModifier(const Parameters& p, bool bareModifierAllowed) {
   switch (p.count) {
-    case 0: return noModifier;
+    case 0:
+      return noModifier;
     case 1:
       if (bareModifierAllowed) return modifierOf(p.value[0]);
       return p.value[0] == kDefault || p.value[0] == 1 ? noModifier : 0;
-    case 2: return p.value[0] == kDefault || p.value[0] == 1 ? modifierOf(p.value[1]) : 0;
-    default: return 0;
+    case 2:
+      return p.value[0] == kDefault || p.value[0] == 1 ? modifierOf(p.value[1]) : 0;
+    default:
+      return 0;
   }
 }
 
@@ -243,8 +256,7 @@ bool isOtherCursorForm(char finalByte, const Parameters& p, bool ss3, KeyDecoder
   return ss3 ? mode == CursorKeys::normal : mode == CursorKeys::application;
 }
 
-std::optional<KeyPress> decodeLetterKey(char finalByte, const Parameters& p, bool ss3,
-                                        KeyDecoder::CursorKeys mode) {
+std::optional<KeyPress> decodeLetterKey(char finalByte, const Parameters& p, bool ss3, KeyDecoder::CursorKeys mode) {
   for (const auto& f : kLetterFinals) {
     if (f.finalByte != finalByte) continue;
     if (isOtherCursorForm(finalByte, p, ss3, mode)) return modifiedKey(f.key, withCtrl);
@@ -270,15 +282,13 @@ std::optional<KeyPress> decodeNumberKey(char finalByte, const Parameters& p) {
   return modifiedKey(n->key, modifier);
 }
 
-std::optional<KeyPress> decodeCsiSequence(char finalByte, const Parameters& p,
-                                          KeyDecoder::CursorKeys mode) {
+std::optional<KeyPress> decodeCsiSequence(char finalByte, const Parameters& p, KeyDecoder::CursorKeys mode) {
   if (rxvtEndingModifier(finalByte) != 0) return decodeNumberKey(finalByte, p);
   if (finalByte == 'Z') {
     if (letterKeyModifier(p, false) == 0) return std::nullopt;
     return extended(15);  // Shift-Tab
   }
-  if (finalByte >= 'a' && finalByte <= 'd' && p.count == 0)
-    return modifiedKey(kRxvtArrows[finalByte - 'a'], withShift);
+  if (finalByte >= 'a' && finalByte <= 'd' && p.count == 0) return modifiedKey(kRxvtArrows[finalByte - 'a'], withShift);
   // st with the keypad in normal mode: Insert is "set insert mode", Delete
   // "delete character". With parameters P is F1 (ESC [ 1 ; m P).
   if (finalByte == 'h' && p.count == 1 && p.value[0] == 4) return modifiedKey(Key::insert, noModifier);
@@ -286,10 +296,8 @@ std::optional<KeyPress> decodeCsiSequence(char finalByte, const Parameters& p,
   return decodeLetterKey(finalByte, p, false, mode);
 }
 
-std::optional<KeyPress> decodeSs3Sequence(char finalByte, const Parameters& p,
-                                          KeyDecoder::CursorKeys mode) {
-  if (finalByte >= 'a' && finalByte <= 'd' && p.count == 0)
-    return modifiedKey(kRxvtArrows[finalByte - 'a'], withCtrl);
+std::optional<KeyPress> decodeSs3Sequence(char finalByte, const Parameters& p, KeyDecoder::CursorKeys mode) {
+  if (finalByte >= 'a' && finalByte <= 'd' && p.count == 0) return modifiedKey(kRxvtArrows[finalByte - 'a'], withCtrl);
   if (p.count == 0 || letterKeyModifier(p, true) != 0)
     for (const auto& k : kKeypad)
       if (k.finalByte == finalByte) return k.key;
@@ -333,17 +341,18 @@ const KeyDecoder::EntryKey* KeyDecoder::entryFor(std::string_view bytes) const {
 
 void KeyDecoder::complete(std::optional<KeyPress> builtIn, std::vector<KeyPress>& out) {
   state_ = State::ground;
-  if (const EntryKey* e = entryFor(std::string_view(sequence_.data(), sequenceLength_)))
-    out.push_back(e->key);
-  else if (builtIn)
-    out.push_back(*builtIn);
+  if (const EntryKey* e = entryFor(std::string_view(sequence_.data(), sequenceLength_))) out.push_back(e->key);
+  else if (builtIn) out.push_back(*builtIn);
 }
 
 std::optional<std::int64_t> KeyDecoder::deadline() const {
   switch (state_) {
-    case State::ground: return std::nullopt;
-    case State::escape: return lastByteMs_ + kEscapeWaitMs;
-    default: return lastByteMs_ + kSequenceWaitMs;
+    case State::ground:
+      return std::nullopt;
+    case State::escape:
+      return lastByteMs_ + kEscapeWaitMs;
+    default:
+      return lastByteMs_ + kSequenceWaitMs;
   }
 }
 
@@ -355,7 +364,9 @@ void KeyDecoder::tick(std::int64_t nowMs, std::vector<KeyPress>& out) {
 void KeyDecoder::expire(std::vector<KeyPress>& out) {
   const bool nothingAfterIntroducer = parameterLength_ == 0 && !parameterOverflow_ && !hasIntermediates_;
   switch (state_) {
-    case State::escape: out.push_back({kEsc, 1}); break;
+    case State::escape:
+      out.push_back({kEsc, 1});
+      break;
     // ESC [ or ESC O and nothing more: the terminal's Alt-[ or Alt-Shift-O.
     case State::csi:
       if (nothingAfterIntroducer) out.push_back(extended(kAltScanCodes['[']));
@@ -363,7 +374,8 @@ void KeyDecoder::expire(std::vector<KeyPress>& out) {
     case State::ss3:
       if (nothingAfterIntroducer) out.push_back(extended(kAltScanCodes['O']));
       break;
-    default: break;  // an incomplete sequence or character is dropped
+    default:
+      break;  // an incomplete sequence or character is dropped
   }
   state_ = State::ground;
 }
@@ -376,10 +388,8 @@ void KeyDecoder::feed(std::uint8_t byte, std::int64_t nowMs, std::vector<KeyPres
   tick(nowMs, out);
   lastByteMs_ = nowMs;
   if (state_ != State::ground && state_ != State::utf8) {
-    if (sequenceLength_ < kMaxSequenceBytes)
-      sequence_[sequenceLength_++] = static_cast<char>(byte);
-    else
-      sequenceOverflow_ = true;
+    if (sequenceLength_ < kMaxSequenceBytes) sequence_[sequenceLength_++] = static_cast<char>(byte);
+    else sequenceOverflow_ = true;
     // A terminal key string that no longer one continues is complete here,
     // wherever the grammar of sequences would have it end.
     const EntryKey* e = entryFor(std::string_view(sequence_.data(), sequenceLength_));
@@ -390,12 +400,20 @@ void KeyDecoder::feed(std::uint8_t byte, std::int64_t nowMs, std::vector<KeyPres
     }
   }
   switch (state_) {
-    case State::ground: takeGround(byte, out); break;
-    case State::escape: takeEscape(byte, out); break;
+    case State::ground:
+      takeGround(byte, out);
+      break;
+    case State::escape:
+      takeEscape(byte, out);
+      break;
     case State::csi:
     case State::ss3:
-    case State::linuxFunction: takeSequence(byte, out); break;
-    case State::utf8: takeUtf8(byte, out); break;
+    case State::linuxFunction:
+      takeSequence(byte, out);
+      break;
+    case State::utf8:
+      takeUtf8(byte, out);
+      break;
   }
 }
 
@@ -468,15 +486,12 @@ void KeyDecoder::takeSequence(std::uint8_t byte, std::vector<KeyPress>& out) {
     finishSequence(byte, out);
   } else if (isParameterByte(byte)) {
     // Parameters after intermediates are malformed; kept as such.
-    if (hasIntermediates_ || parameterLength_ == kMaxParameterBytes)
-      parameterOverflow_ = true;
-    else
-      parameters_[parameterLength_++] = static_cast<char>(byte);
+    if (hasIntermediates_ || parameterLength_ == kMaxParameterBytes) parameterOverflow_ = true;
+    else parameters_[parameterLength_++] = static_cast<char>(byte);
   } else if (isIntermediateByte(byte)) {
     hasIntermediates_ = true;
   } else if (isFinalByte(byte)) {
-    if (state_ == State::csi && byte == '[' && parameterLength_ == 0 && !parameterOverflow_ &&
-        !hasIntermediates_) {
+    if (state_ == State::csi && byte == '[' && parameterLength_ == 0 && !parameterOverflow_ && !hasIntermediates_) {
       state_ = State::linuxFunction;  // ESC [ [ A..E
       return;
     }
@@ -490,14 +505,17 @@ void KeyDecoder::takeSequence(std::uint8_t byte, std::vector<KeyPress>& out) {
 }
 
 void KeyDecoder::finishSequence(std::uint8_t finalByte, std::vector<KeyPress>& out) {
-  const auto parameters =
-      parseParameters(std::string_view(parameters_.data(), parameterLength_));
+  const auto parameters = parseParameters(std::string_view(parameters_.data(), parameterLength_));
   std::optional<KeyPress> key;
   const char f = static_cast<char>(finalByte);
   if (parameters && !parameterOverflow_ && !hasIntermediates_) {
     switch (state_) {
-      case State::csi: key = decodeCsiSequence(f, *parameters, cursorKeys_); break;
-      case State::ss3: key = decodeSs3Sequence(f, *parameters, cursorKeys_); break;
+      case State::csi:
+        key = decodeCsiSequence(f, *parameters, cursorKeys_);
+        break;
+      case State::ss3:
+        key = decodeSs3Sequence(f, *parameters, cursorKeys_);
+        break;
       default:  // ESC [ [ A..E
         if (parameters->count == 0 && f >= 'A' && f <= 'E')
           key = modifiedKey(static_cast<Key>(static_cast<int>(Key::f1) + (f - 'A')), noModifier);

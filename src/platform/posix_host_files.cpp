@@ -85,9 +85,8 @@ int openEntry(int folder, const std::string& name, int flags) {
     errno = unusableFile;
     return -1;
   }
-  const int fd = retryInterrupted([&] {
-    return ::openat(folder, name.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-  });
+  const int fd = retryInterrupted(
+      [&] { return ::openat(folder, name.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666); });
   if (fd < 0) return -1;
   if (file && (::fstat(fd, &status) != 0 || !isUsableFile(status.st_mode))) {
     ::close(fd);
@@ -156,8 +155,8 @@ HostResult PosixHostFiles::openDrive(char letter) {
   const std::string folder = driveFolder(letter);
   if (folder.empty()) return failure(ENODEV);
   // The drive folder itself may be a link placed by whoever set up the tree.
-  const int fd = retryInterrupted(
-      [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
+  const int fd =
+      retryInterrupted([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) return failure();
   places_[fd] = DrivePlace{folder, {}};
   return HostResult{fd, HostCondition::none};
@@ -170,8 +169,7 @@ HostResult PosixHostFiles::openFolder(HostHandle folder, const std::string& name
 HostListing PosixHostFiles::listFolder(HostHandle folder) {
   HostListing listing;
   // The directory stream owns a handle of its own; the caller keeps `folder`.
-  const int fd = retryInterrupted(
-      [&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  const int fd = retryInterrupted([&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) {
     listing.condition = failure().condition;
     return listing;

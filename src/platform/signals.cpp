@@ -40,8 +40,8 @@ constexpr std::array<int, 4> endingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 // restored, then the default action runs, so that a core dump and the shell's
 // report of the signal still happen.
 constexpr int fatalSignals[] = {
-    SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,
-    SIGUSR1, SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGPOLL,
+    SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,   SIGTRAP, SIGSYS,  SIGXCPU,
+    SIGXFSZ,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL,
 #ifdef SIGPWR
     SIGPWR,
 #endif

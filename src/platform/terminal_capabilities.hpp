@@ -21,9 +21,9 @@ struct TerminalCapabilities {
   // ECMA-48 default parameters may be left out (CSI H, CSI ; 5 H, CSI A). Only
   // the built-in family; a described terminal gets its declared forms exactly.
   bool omittedParameters = true;
-  bool home = true;            // CSI H for (1, 1)
-  bool cursorUpBy = true;      // CSI n A
-  bool cursorDownBy = true;    // CSI n B
+  bool home = true;              // CSI H for (1, 1)
+  bool cursorUpBy = true;        // CSI n A
+  bool cursorDownBy = true;      // CSI n B
   bool cursorForwardBy = true;   // CSI n C
   bool cursorBackwardBy = true;  // CSI n D
   bool cursorUpOne = true;       // CSI A
@@ -43,8 +43,8 @@ struct TerminalCapabilities {
   bool eraseCharacters = true;  // CSI n X
   bool eraseLine = true;        // CSI K
   std::string clearScreen = "\x1b[2J";
-  bool clearGoesHome = false;  // whether clearScreen leaves the cursor on (1, 1)
-  bool scrollRegion = true;    // CSI t ; b r
+  bool clearGoesHome = false;    // whether clearScreen leaves the cursor on (1, 1)
+  bool scrollRegion = true;      // CSI t ; b r
   bool regionResetShort = true;  // CSI r for the whole terminal
 
   // ---- graphic rendition: the SGR parameters of each colour, "" where the
@@ -54,9 +54,9 @@ struct TerminalCapabilities {
   std::array<std::string, 16> foregroundParameters = {"30", "34", "32", "36", "31", "35", "33", "37",
                                                       "90", "94", "92", "96", "91", "95", "93", "97"};
   std::array<std::string, 8> backgroundParameters = {"40", "44", "42", "46", "41", "45", "43", "47"};
-  bool bold = true;     // SGR 1, and 22 to end it (for bright on eight colours)
-  bool blink = true;    // SGR 5, and 25 to end it
-  bool reverse = true;  // SGR 7
+  bool bold = true;                         // SGR 1, and 22 to end it (for bright on eight colours)
+  bool blink = true;                        // SGR 5, and 25 to end it
+  bool reverse = true;                      // SGR 7
   std::string resetAttributes = "\x1b[0m";  // the hand-back's full reset
 
   // ---- the cursor

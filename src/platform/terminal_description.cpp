@@ -78,7 +78,8 @@ void readColours(const TerminalEntry& entry, TerminalCapabilities& caps) {
     caps.foregroundParameters[static_cast<std::size_t>(n)] = params;
   }
   for (int n = 0; n < 8; ++n) {
-    std::string params = sgrParameters(withoutPadding(entry.instance("setab", ansiColour[static_cast<std::size_t>(n)], 0)));
+    std::string params =
+        sgrParameters(withoutPadding(entry.instance("setab", ansiColour[static_cast<std::size_t>(n)], 0)));
     if (params.empty()) {
       caps.foregroundParameters = {};
       return;

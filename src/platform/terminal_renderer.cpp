@@ -132,8 +132,8 @@ void appendNumber(std::string& out, int n) {
 // A count of 1 is left out where the terminal takes the short form.
 void appendCsi(std::string& out, int n, char final, const TerminalCapabilities& caps) {
   out += "\x1b[";
-  const bool shortForm = caps.omittedParameters || (final == 'A' && caps.cursorUpOne) ||
-                         (final == 'C' && caps.cursorForwardOne);
+  const bool shortForm =
+      caps.omittedParameters || (final == 'A' && caps.cursorUpOne) || (final == 'C' && caps.cursorForwardOne);
   if (n != 1 || !shortForm) appendNumber(out, n);
   out += final;
 }
@@ -229,8 +229,7 @@ bool appendVertical(std::string& out, int from, int to, const TerminalCapabiliti
 }
 
 // The cheapest way from the cursor to (row, column), both on the terminal.
-void appendMove(TerminalCursor& cursor, int row, int column, const TerminalCapabilities& caps,
-                std::string& out) {
+void appendMove(TerminalCursor& cursor, int row, int column, const TerminalCapabilities& caps, std::string& out) {
   if (cursor.rowKnown && cursor.columnKnown && cursor.row == row && cursor.column == column) return;
   std::string best;
   appendCup(best, row, column, caps);
@@ -238,8 +237,8 @@ void appendMove(TerminalCursor& cursor, int row, int column, const TerminalCapab
     std::string relative;
     bool possible;
     if (cursor.columnKnown) {
-      possible = appendVertical(relative, cursor.row, row, caps) &&
-                 appendHorizontal(relative, cursor.column, column, caps);
+      possible =
+          appendVertical(relative, cursor.row, row, caps) && appendHorizontal(relative, cursor.column, column, caps);
     } else {
       // The column is settled first: in the pending wrap a line feed is not
       // equally defined everywhere.
@@ -292,8 +291,8 @@ PenNeed needOf(Cell c) {
 PenNeed blanksIn(int background) { return PenNeed{-1, background, -1}; }
 
 bool penSatisfies(const TerminalPen& pen, PenNeed need) {
-  return pen.known && (need.foreground < 0 || pen.foreground == need.foreground) &&
-         pen.background == need.background && (need.blink < 0 || pen.blink == (need.blink == 1));
+  return pen.known && (need.foreground < 0 || pen.foreground == need.foreground) && pen.background == need.background &&
+         (need.blink < 0 || pen.blink == (need.blink == 1));
 }
 
 // With eight colours a bright foreground is its normal colour with bold.
@@ -316,8 +315,7 @@ void appendPen(TerminalPen& pen, PenNeed need, const TerminalCapabilities& caps,
   if (penSatisfies(pen, need)) return;
   const bool foregroundWrong = need.foreground >= 0 && pen.foreground != need.foreground;
   const bool blinkWrong = need.blink >= 0 && pen.blink != (need.blink == 1) && caps.blink;
-  const bool wantBold =
-      need.foreground >= 0 ? brightByBold(need.foreground, caps) && caps.bold : pen.known && pen.bold;
+  const bool wantBold = need.foreground >= 0 ? brightByBold(need.foreground, caps) && caps.bold : pen.known && pen.bold;
 
   // The reset form is needed where the pen is not known (other renditions may
   // be on); otherwise it is used where it is shorter, as when blink goes off.
@@ -515,8 +513,7 @@ void paintRowRuns(RowPaint& p, const RowTarget& t) {
 
 // Paints one row: the runs as they are, or after blanking the changed stretch
 // (or the rest of the line) in its most common background, whichever is shorter.
-void paintRow(TerminalPicture& picture, const CellGrid& want, int row, const Geometry& geometry,
-              std::string& out) {
+void paintRow(TerminalPicture& picture, const CellGrid& want, int row, const Geometry& geometry, std::string& out) {
   const int columns = geometry.columns;
   const RowTarget target{&want[at(row, 0)], row, geometry};
   RowPaint start;
@@ -556,8 +553,7 @@ void paintRow(TerminalPicture& picture, const CellGrid& want, int row, const Geo
 
 // ---- the whole screen
 
-bool rowDiffers(const TerminalPicture& picture, const CellGrid& want, int row, int shownRow,
-                const Geometry& geometry) {
+bool rowDiffers(const TerminalPicture& picture, const CellGrid& want, int row, int shownRow, const Geometry& geometry) {
   auto a = want.begin() + static_cast<std::ptrdiff_t>(at(row, 0));
   auto b = picture.cells.begin() + static_cast<std::ptrdiff_t>(at(shownRow, 0));
   return !std::equal(a, a + geometry.columns, b);
@@ -617,8 +613,7 @@ int bestScroll(const TerminalPicture& picture, const CellGrid& want, const Geome
   return bestLines;
 }
 
-void scrollUp(TerminalPicture& picture, const CellGrid& want, int lines, const Geometry& geometry,
-              std::string& out) {
+void scrollUp(TerminalPicture& picture, const CellGrid& want, int lines, const Geometry& geometry, std::string& out) {
   const TerminalCapabilities& caps = geometry.caps;
   const int region = std::min(scrollBottom, geometry.rows);
   // The new rows come blank in the current background: choose the one wanted
@@ -638,8 +633,8 @@ void scrollUp(TerminalPicture& picture, const CellGrid& want, int lines, const G
   auto cells = picture.cells.begin();
   std::copy(cells + static_cast<std::ptrdiff_t>(at(lines, 0)), cells + static_cast<std::ptrdiff_t>(at(region, 0)),
             cells);
-  std::fill(cells + static_cast<std::ptrdiff_t>(at(region - lines, 0)), cells + static_cast<std::ptrdiff_t>(at(region, 0)),
-            caps.erasesInColour() ? blankIn(fill) : unknownCell);
+  std::fill(cells + static_cast<std::ptrdiff_t>(at(region - lines, 0)),
+            cells + static_cast<std::ptrdiff_t>(at(region, 0)), caps.erasesInColour() ? blankIn(fill) : unknownCell);
 }
 
 // Clearing pays only where about as much has to be drawn anyway: when the
@@ -670,8 +665,8 @@ void clearTerminal(TerminalPicture& picture, const CellGrid& want, const Geometr
 
 // The notice of a terminal too small, in reverse video on its last row over
 // what the screen has there; the rest of that row shows the screen.
-void paintNoticeRow(TerminalPicture& picture, const CellGrid& want, const Geometry& geometry,
-                    std::string_view notice, std::string& out) {
+void paintNoticeRow(TerminalPicture& picture, const CellGrid& want, const Geometry& geometry, std::string_view notice,
+                    std::string& out) {
   const int noticeRow = geometry.terminal.rows - 1;
   const int shownLength = std::min<int>(static_cast<int>(notice.size()), geometry.terminal.columns);
   if (picture.noticeShown != notice) {
@@ -687,7 +682,8 @@ void paintNoticeRow(TerminalPicture& picture, const CellGrid& want, const Geomet
   if (noticeRow >= screenRows) return;
   // The cells under the notice are left as the notice keeps them.
   CellGrid rest = want;
-  for (int c = 0; c < std::min(shownLength, screenColumns); ++c) rest[at(noticeRow, c)] = picture.cells[at(noticeRow, c)];
+  for (int c = 0; c < std::min(shownLength, screenColumns); ++c)
+    rest[at(noticeRow, c)] = picture.cells[at(noticeRow, c)];
   paintRow(picture, rest, noticeRow, geometry, out);
 }
 
@@ -809,8 +805,8 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
   // and inside the screen (on a larger terminal it would blank what lies beside
   // it); where nothing at all is known it is the only way worth trying. A
   // scroll needs a known pen for the colour of the lines it brings in.
-  const bool nothingKnown = std::all_of(picture.cells.begin(), picture.cells.end(),
-                                        [](Cell c) { return c == unknownCell; });
+  const bool nothingKnown =
+      std::all_of(picture.cells.begin(), picture.cells.end(), [](Cell c) { return c == unknownCell; });
   const bool canClear = withinScreen && caps.erasesInColour() && !caps.clearScreen.empty() && geometry.rows > 0;
   const int scrollLines =
       differingRows >= 2 && picture.pen.known && caps.scrollRegion ? bestScroll(picture, want, geometry) : 0;

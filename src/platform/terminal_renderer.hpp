@@ -44,9 +44,9 @@ struct TerminalPicture {
   TerminalCursor cursor;
   TerminalPen pen;
   CursorVisibility visibility = CursorVisibility::unknown;
-  int cursorStyle = -1;  // the DECSCUSR style last sent; -1 not known
+  int cursorStyle = -1;     // the DECSCUSR style last sent; -1 not known
   std::string noticeShown;  // the notice on the terminal's last row, empty when none
-  bool fresh = true;     // nothing known at all: the first frame, or after a resize
+  bool fresh = true;        // nothing known at all: the first frame, or after a resize
 
   TerminalPicture() { forget(); }
   void forget();
@@ -70,11 +70,11 @@ const TerminalCapabilities& builtinCapabilities();
 // Appends to out the bytes that turn what picture holds into these cells, with
 // the cursor on (row, column) in the given shape (column 81 shown on 80), and
 // updates picture to match. An unchanged screen appends nothing.
-void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int column,
-                 CursorShape cursor, const TerminalView& view, std::string& out);
+void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int column, CursorShape cursor,
+                 const TerminalView& view, std::string& out);
 // The same on a terminal of the built-in family, without a notice.
-void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int column,
-                 CursorShape cursor, TerminalSize size, GlyphSet glyphs, std::string& out);
+void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int column, CursorShape cursor,
+                 TerminalSize size, GlyphSet glyphs, std::string& out);
 
 // The bytes that hand the terminal back: attributes reset, the cursor in the
 // terminal's default shape, placed on (row, column) and shown, the keypad as

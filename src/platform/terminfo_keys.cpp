@@ -16,6 +16,7 @@ struct CursorBlockKey {
   const char* stem;
   std::uint8_t plain, ctrl, alt;
 };
+// clang-format off
 constexpr CursorBlockKey kCursorBlock[] = {
     {"kcuu1", "UP", 72, 141, 152},  {"kcud1", "DN", 80, 145, 160},
     {"kcuf1", "RIT", 77, 116, 157}, {"kcub1", "LFT", 75, 115, 155},
@@ -23,6 +24,7 @@ constexpr CursorBlockKey kCursorBlock[] = {
     {"kich1", "IC", 82, 146, 162},  {"kdch1", "DC", 83, 147, 163},
     {"kpp", "PRV", 73, 132, 153},   {"knp", "NXT", 81, 118, 161},
 };
+// clang-format on
 
 // xterm's modifier digits on the stems: 3 Alt, 4 Alt-Shift, 5 Ctrl,
 // 6 Ctrl-Shift, 7 Ctrl-Alt; no digit is Shift.
@@ -31,10 +33,12 @@ struct ModifierSuffix {
   const char* suffix;
   Held held;
 };
+// clang-format off
 constexpr ModifierSuffix kSuffixes[] = {
     {"", Held::shift}, {"3", Held::alt}, {"4", Held::alt},
     {"5", Held::ctrl}, {"6", Held::ctrl}, {"7", Held::alt},
 };
+// clang-format on
 
 // F1-F12: plain, Shift, Ctrl, Alt.
 struct FunctionKey {
@@ -55,6 +59,7 @@ struct NamedKey {
   const char* name;
   KeyPress key;
 };
+// clang-format off
 constexpr NamedKey kOtherKeys[] = {
     {"kfnd", extended(71)},  // Find, where terminals send Home
     {"kslt", extended(79)},  // Select, where they send End
@@ -63,10 +68,12 @@ constexpr NamedKey kOtherKeys[] = {
     {"kpADD", {'+', 0}}, {"kpSUB", {'-', 0}}, {"kpMUL", {'*', 0}}, {"kpDIV", {'/', 0}},
     {"kpCMA", {',', 0}},
 };
+// clang-format on
 
 // The keypad keys that are cursor keys without Num Lock, as those; in the
 // application form ESC O p..y they are left to the decoder. The middle key
 // (kb2, kp5) is no key without Num Lock.
+// clang-format off
 constexpr NamedKey kKeypadPositions[] = {
     {"ka1", extended(71)}, {"ka2", extended(72)}, {"ka3", extended(73)},
     {"kb1", extended(75)}, {"kb3", extended(77)},
@@ -76,6 +83,7 @@ constexpr NamedKey kKeypadPositions[] = {
     {"kp1", extended(79)}, {"kp2", extended(80)}, {"kp3", extended(81)},
     {"kpZRO", extended(82)}, {"kpDOT", extended(83)},
 };
+// clang-format on
 
 bool isApplicationKeypadForm(std::string_view s) {
   return s.size() == 3 && s[0] == '\x1b' && s[1] == 'O' && s[2] >= 'j' && s[2] <= 'y';
@@ -83,8 +91,7 @@ bool isApplicationKeypadForm(std::string_view s) {
 
 }  // namespace
 
-std::vector<TerminalKeyString> terminfoKeyStrings(
-    const std::function<const char*(const char*)>& lookup) {
+std::vector<TerminalKeyString> terminfoKeyStrings(const std::function<const char*(const char*)>& lookup) {
   std::vector<TerminalKeyString> keys;
   auto add = [&](const std::string& name, KeyPress key, bool keypadPosition = false) {
     const char* s = lookup(name.c_str());

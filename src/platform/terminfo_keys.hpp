@@ -26,7 +26,6 @@ namespace trelkova {
 // lookup(capability) is the entry's string for a capability name, or nullptr
 // when the entry has none; (char*)-1, which the terminfo library gives for a
 // name that is not a string capability, counts as none.
-std::vector<TerminalKeyString> terminfoKeyStrings(
-    const std::function<const char*(const char*)>& lookup);
+std::vector<TerminalKeyString> terminfoKeyStrings(const std::function<const char*(const char*)>& lookup);
 
 }  // namespace trelkova

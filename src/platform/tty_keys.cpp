@@ -20,11 +20,8 @@ std::int64_t monotonicMilliseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
-TtyKeys::TtyKeys(int fd, std::function<void()> onTerminalEvents,
-                 const std::optional<KeyDecoderSetup>& setup)
-    : fd_(fd),
-      onTerminalEvents_(std::move(onTerminalEvents)),
-      decoder_(setup ? KeyDecoder(*setup) : KeyDecoder()) {}
+TtyKeys::TtyKeys(int fd, std::function<void()> onTerminalEvents, const std::optional<KeyDecoderSetup>& setup)
+    : fd_(fd), onTerminalEvents_(std::move(onTerminalEvents)), decoder_(setup ? KeyDecoder(*setup) : KeyDecoder()) {}
 
 void TtyKeys::takeDecoded() {
   queue_.insert(queue_.end(), decoded_.begin(), decoded_.end());
@@ -40,8 +37,7 @@ void TtyKeys::readOnce() {
   std::array<char, 256> bytes{};
   ssize_t count = ::read(fd_, bytes.data(), bytes.size());
   if (count > 0) {
-    decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)), monotonicMilliseconds(),
-                  decoded_);
+    decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)), monotonicMilliseconds(), decoded_);
     takeDecoded();
     return;
   }

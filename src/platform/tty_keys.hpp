@@ -22,8 +22,7 @@ class TtyKeys final : public KeySource {
   // setup describes the terminal and the modes the program set in it; without
   // one (no terminal description, no mode sent) the decoder reads the built-in
   // forms with both cursor-key forms as the plain keys.
-  TtyKeys(int fd, std::function<void()> onTerminalEvents,
-          const std::optional<KeyDecoderSetup>& setup = std::nullopt);
+  TtyKeys(int fd, std::function<void()> onTerminalEvents, const std::optional<KeyDecoderSetup>& setup = std::nullopt);
 
   bool isConsole() const override { return true; }
   bool keyWaiting() override;

@@ -121,7 +121,7 @@ TEST(MainLoop, FailuresInsideTheScreensNameThePlaceOfTheScreenCall) {
     const char* keys;
     CallPlace place;
   } cases[] = {
-      {"", {0x0001, 0x0011}},        // title screen
+      {"", {0x0001, 0x0011}},       // title screen
       {"\r", {0x0002, 0x000D}},     // main menu
       {"\r7\r", {0x0002, 0x0050}},  // notice
   };

@@ -40,7 +40,7 @@ std::vector<std::uint8_t> fixedSlot(std::string_view name7, int out, float amps,
 }
 
 std::vector<std::uint8_t> adjustableSlot(std::string_view name9, float maxOut, float minOut, float amps, int maxIn,
-                                       std::uint8_t tail = 0) {
+                                         std::uint8_t tail = 0) {
   std::vector<std::uint8_t> b;
   putName(b, name9);
   putSingle(b, maxOut);

@@ -18,10 +18,9 @@ using testing::rowText;
 using testing::ScriptExhausted;
 using testing::StringSink;
 
-constexpr KeyPress enterKey{13, 28}, escKey{27, 1}, backspaceKey{8, 14}, tabKey{9, 15}, ctrlC{3, 46},
-    ctrlBreak{0, 0}, ctrlT{20, 20}, ctrlE{5, 18}, homeKey{0, 71}, endKey{0, 79}, leftKey{0, 75},
-    rightKey{0, 77}, upKey{0, 72}, downKey{0, 80}, insKey{0, 82}, delKey{0, 83}, ctrlLeft{0, 115},
-    ctrlRight{0, 116}, pgUpKey{0, 73};
+constexpr KeyPress enterKey{13, 28}, escKey{27, 1}, backspaceKey{8, 14}, tabKey{9, 15}, ctrlC{3, 46}, ctrlBreak{0, 0},
+    ctrlT{20, 20}, ctrlE{5, 18}, homeKey{0, 71}, endKey{0, 79}, leftKey{0, 75}, rightKey{0, 77}, upKey{0, 72},
+    downKey{0, 80}, insKey{0, 82}, delKey{0, 83}, ctrlLeft{0, 115}, ctrlRight{0, 116}, pgUpKey{0, 73};
 
 constexpr std::uint8_t brightWhiteOnBlue = 0x1F;
 
@@ -596,7 +595,7 @@ TEST_F(KeyboardTest, PollKeyGivesTheWaitingKeyAsText) {
       {{0, 75}, Text("\0\x4b", 2)},
       {{224, 75}, Text("\0\x4b", 2)},  // Left of the separate cursor block
       {{240, 72}, Text("\0H", 2)},     // Up with the other prefix
-      {{240, 0}, "\xf0"},             // 240 without a scan code is a character
+      {{240, 0}, "\xf0"},              // 240 without a scan code is a character
       {{0, 66}, Text("\0B", 2)},       // F8
       {{0, 0}, Text("\0\0", 2)},       // Ctrl-Break
   };

@@ -8,10 +8,9 @@ namespace trelkova {
 namespace {
 
 // Editing codes by key, as the tables give them.
-constexpr int wordLeftKey = 2, breakKey = 3, eraseToEndKey = 5, wordRightKey = 6, backspaceKey = 8,
-              tabKey = 9, ctrlJKey = 10, homeKey = 11, enterKey = 13, endKey = 14, insKey = 18,
-              ctrlTKey = 20, escKey = 21, rightKey = 28, leftKey = 29, upKey = 30, downKey = 31,
-              delKey = 127;
+constexpr int wordLeftKey = 2, breakKey = 3, eraseToEndKey = 5, wordRightKey = 6, backspaceKey = 8, tabKey = 9,
+              ctrlJKey = 10, homeKey = 11, enterKey = 13, endKey = 14, insKey = 18, ctrlTKey = 20, escKey = 21,
+              rightKey = 28, leftKey = 29, upKey = 30, downKey = 31, delKey = 127;
 
 // Types each character as an interactive key: stored at once.
 void typeKeys(LineEditor& editor, std::string_view chars) {
@@ -43,26 +42,26 @@ TEST(KeyMeaningTest, KeysAreStoredOrReducedToTheirEditingCode) {
   const KeyCase cases[] = {
       {{'a', 30}, true, {true, 'a', 0}},
       {{' ', 57}, true, {true, ' ', 0}},
-      {{127, 14}, true, {true, 127, 0}},   // Ctrl-Backspace
-      {{130, 0}, true, {true, 130, 0}},    // codes above 127 are characters
-      {{224, 0}, true, {true, 224, 0}},    // 224 without a scan code is a character
-      {{1, 30}, true, {true, 1, 0}},       // Ctrl-A
-      {{4, 32}, true, {true, 4, 0}},       // Ctrl-D
-      {{26, 44}, true, {true, 26, 0}},     // Ctrl-Z
-      {{2, 48}, true, {false, 0, 2}},      // Ctrl-B
-      {{3, 46}, true, {false, 0, 3}},      // Ctrl-C
-      {{13, 28}, true, {false, 0, 13}},    // Enter
-      {{8, 14}, true, {false, 0, 8}},      // Backspace
-      {{27, 1}, true, {false, 0, 21}},     // Esc
-      {{31, 12}, true, {false, 0, 31}},    // Ctrl-Underscore
-      {{0, 0}, true, {false, 0, 3}},       // Ctrl-Break
-      {{0, 75}, true, {false, 0, 29}},     // Left
-      {{224, 75}, true, {false, 0, 29}},   // Left of the separate cursor block
-      {{240, 72}, true, {false, 0, 30}},   // Up, the other prefix
-      {{0, 59}, true, {false, 0, 32}},     // F1
-      {{0, 134}, true, {false, 0, 43}},    // F12
-      {{0, 73}, true, {false, 0, 128}},    // PgUp
-      {{0, 16}, true, {false, 0, 128}},    // Alt-Q
+      {{127, 14}, true, {true, 127, 0}},  // Ctrl-Backspace
+      {{130, 0}, true, {true, 130, 0}},   // codes above 127 are characters
+      {{224, 0}, true, {true, 224, 0}},   // 224 without a scan code is a character
+      {{1, 30}, true, {true, 1, 0}},      // Ctrl-A
+      {{4, 32}, true, {true, 4, 0}},      // Ctrl-D
+      {{26, 44}, true, {true, 26, 0}},    // Ctrl-Z
+      {{2, 48}, true, {false, 0, 2}},     // Ctrl-B
+      {{3, 46}, true, {false, 0, 3}},     // Ctrl-C
+      {{13, 28}, true, {false, 0, 13}},   // Enter
+      {{8, 14}, true, {false, 0, 8}},     // Backspace
+      {{27, 1}, true, {false, 0, 21}},    // Esc
+      {{31, 12}, true, {false, 0, 31}},   // Ctrl-Underscore
+      {{0, 0}, true, {false, 0, 3}},      // Ctrl-Break
+      {{0, 75}, true, {false, 0, 29}},    // Left
+      {{224, 75}, true, {false, 0, 29}},  // Left of the separate cursor block
+      {{240, 72}, true, {false, 0, 30}},  // Up, the other prefix
+      {{0, 59}, true, {false, 0, 32}},    // F1
+      {{0, 134}, true, {false, 0, 43}},   // F12
+      {{0, 73}, true, {false, 0, 128}},   // PgUp
+      {{0, 16}, true, {false, 0, 128}},   // Alt-Q
       // Bytes of a redirected standard input are character codes only.
       {{0, 0}, false, {false, 0, 16}},
       {{224, 0}, false, {true, 224, 0}},
@@ -90,9 +89,9 @@ TEST(KeyMeaningTest, ControlCharactersFollowTheirTable) {
 
 TEST(ExtendedKeyTest, EveryListedScanCodeAndTheRest) {
   const std::pair<int, int> listed[] = {
-      {59, 32}, {60, 33}, {61, 34}, {62, 35}, {63, 36}, {64, 37}, {65, 38}, {66, 39}, {67, 40},
-      {68, 41}, {133, 42}, {134, 43}, {115, 2}, {117, 5}, {116, 6}, {71, 11}, {119, 12}, {79, 14},
-      {82, 18}, {118, 26}, {77, 28}, {75, 29}, {72, 30}, {80, 31}, {83, 127},
+      {59, 32}, {60, 33},  {61, 34},  {62, 35}, {63, 36}, {64, 37}, {65, 38},  {66, 39},  {67, 40},
+      {68, 41}, {133, 42}, {134, 43}, {115, 2}, {117, 5}, {116, 6}, {71, 11},  {119, 12}, {79, 14},
+      {82, 18}, {118, 26}, {77, 28},  {75, 29}, {72, 30}, {80, 31}, {83, 127},
   };
   for (auto [scan, code] : listed) EXPECT_EQ(extendedKeyCode(static_cast<std::uint8_t>(scan)), code) << scan;
   for (int scan : {1, 73, 81, 132, 141, 145, 255}) EXPECT_EQ(extendedKeyCode(static_cast<std::uint8_t>(scan)), 128);
@@ -101,6 +100,7 @@ TEST(ExtendedKeyTest, EveryListedScanCodeAndTheRest) {
 TEST(EditingActionTest, ActionsAndTheirInsertFlagEffect) {
   using enum EditAction;
   using enum InsertFlagEffect;
+  // clang-format off
   const std::pair<int, EditingAction> table[] = {
       {2, {wordLeft, clears}},        {3, {breakInput, clears}},       {5, {eraseToEnd, clears}},
       {6, {wordRight, clears}},       {10, {nothing, clears}},         {11, {toStart, clears}},
@@ -113,6 +113,7 @@ TEST(EditingActionTest, ActionsAndTheirInsertFlagEffect) {
       {26, {bell, unchanged}},        {30, {bell, unchanged}},         {31, {bell, unchanged}},
       {128, {bell, unchanged}},       {44, {bell, unchanged}},
   };
+  // clang-format on
   for (const auto& [code, action] : table) EXPECT_EQ(editingAction(code), action) << "code " << code;
 }
 
@@ -131,11 +132,10 @@ TEST(LineEditorTest, InsertFlagIsClearedKeptOrToggledByTheKey) {
     bool insertAfter;
   };
   const Case cases[] = {
-      {wordLeftKey, false}, {eraseToEndKey, false}, {wordRightKey, false}, {ctrlJKey, false},
-      {homeKey, false},     {endKey, false},        {escKey, false},       {rightKey, false},
-      {leftKey, false},     {backspaceKey, true},   {tabKey, true},        {insKey, false},
-      {ctrlTKey, true},     {delKey, true},         {32, true},            {upKey, true},
-      {enterKey, false},    {breakKey, false},      {128, true},
+      {wordLeftKey, false}, {eraseToEndKey, false}, {wordRightKey, false}, {ctrlJKey, false}, {homeKey, false},
+      {endKey, false},      {escKey, false},        {rightKey, false},     {leftKey, false},  {backspaceKey, true},
+      {tabKey, true},       {insKey, false},        {ctrlTKey, true},      {delKey, true},    {32, true},
+      {upKey, true},        {enterKey, false},      {breakKey, false},     {128, true},
   };
   for (const Case& c : cases) {
     LineEditor editor = editorWith("abcd", 2);
@@ -249,8 +249,7 @@ TEST(LineEditorTest, ActionsOnBufferAndPosition) {
     LineEditor editor = editorWith(c.line, c.position);
     editor.perform(c.code);
     EXPECT_EQ(editor.buffer(), c.lineAfter) << "\"" << c.line << "\" at " << c.position << ", code " << c.code;
-    EXPECT_EQ(editor.position(), c.positionAfter)
-        << "\"" << c.line << "\" at " << c.position << ", code " << c.code;
+    EXPECT_EQ(editor.position(), c.positionAfter) << "\"" << c.line << "\" at " << c.position << ", code " << c.code;
   }
 }
 
@@ -263,12 +262,14 @@ TEST(LineEditorTest, TabInInsertModeInsertsTheBlanks) {
 }
 
 TEST(LineEditorTest, SignalsOfTheKeys) {
+  // clang-format off
   const std::pair<int, EditSignal> cases[] = {
       {upKey, EditSignal::bell},     {downKey, EditSignal::bell},  {7, EditSignal::bell},
       {12, EditSignal::bell},        {128, EditSignal::bell},      {32, EditSignal::none},
       {41, EditSignal::none},        {43, EditSignal::none},       {ctrlTKey, EditSignal::toggleKeyLabels},
       {enterKey, EditSignal::finished}, {breakKey, EditSignal::breakRequested},
   };
+  // clang-format on
   for (auto [code, signal] : cases) {
     LineEditor editor = editorWith("abc", 1);
     EXPECT_EQ(editor.perform(code), signal) << "code " << code;
@@ -300,8 +301,8 @@ TEST(LineEditorTest, ChangesGiveTheFirstChangedPositionAndTheLengthBefore) {
     LineChange change;
   };
   const Case cases[] = {
-      {"abc", 0, backspaceKey, {0, 3}}, {"abc", 2, backspaceKey, {1, 3}}, {"abcdef", 2, eraseToEndKey, {2, 6}},
-      {"abc", 1, escKey, {0, 3}},       {"abc", 1, delKey, {1, 3}},       {"abc", 3, rightKey, {3, 3}},
+      {"abc", 0, backspaceKey, {0, 3}},   {"abc", 2, backspaceKey, {1, 3}}, {"abcdef", 2, eraseToEndKey, {2, 6}},
+      {"abc", 1, escKey, {0, 3}},         {"abc", 1, delKey, {1, 3}},       {"abc", 3, rightKey, {3, 3}},
       {"abcdefghij", 3, tabKey, {3, 10}},
   };
   for (const Case& c : cases) {

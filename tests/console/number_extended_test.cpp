@@ -101,8 +101,7 @@ TEST(PowersOfTenTable, EveryEntryIsThePowerRoundedToNearest) {
       for (int p = 0; p < place; ++p) step *= 8;
       for (int digit = 1; digit <= 7; ++digit) {
         const int n = (negativePower ? -1 : 1) * digit * step;
-        EXPECT_TRUE(isRoundedPowerOfTen(tablePowerOfTen(negativePower, place, digit), n))
-            << "10^" << n;
+        EXPECT_TRUE(isRoundedPowerOfTen(tablePowerOfTen(negativePower, place, digit), n)) << "10^" << n;
       }
     }
   }
@@ -146,8 +145,7 @@ TEST(ExtendedFloat, LoadsIntegersAndDoublesExactly) {
   EXPECT_EQ(extendedFromInteger(~std::uint64_t{0}), (ExtendedFloat{~std::uint64_t{0}, 16446, false}));
   EXPECT_EQ(extendedFromDouble(1.0), (ExtendedFloat{std::uint64_t{1} << 63, 16383, false}));
   EXPECT_EQ(extendedFromDouble(-0.75), (ExtendedFloat{std::uint64_t{3} << 62, 16382, true}));
-  EXPECT_EQ(extendedFromDouble(4.9406564584124654e-324),
-            (ExtendedFloat{std::uint64_t{1} << 63, 16383 - 1074, false}));
+  EXPECT_EQ(extendedFromDouble(4.9406564584124654e-324), (ExtendedFloat{std::uint64_t{1} << 63, 16383 - 1074, false}));
   EXPECT_TRUE(extendedFromDouble(-0.0).isZero());
   EXPECT_TRUE(extendedFromDouble(-0.0).negative);
 }
@@ -160,17 +158,17 @@ TEST(ExtendedFloat, RoundsOnceToDouble) {
   const std::uint64_t one = std::uint64_t{1} << 63;
   const Case cases[] = {
       {{one, 16383, false}, 1.0},
-      {{one | 0x400, 16383, false}, 1.0},                         // a tie goes to even
-      {{one | 0xC00, 16383, false}, 1.0 + 0x1p-51},               // a tie goes to even, up
-      {{one | 0x401, 16383, false}, 1.0 + 0x1p-52},               // above the tie
-      {{~std::uint64_t{0}, 16383, false}, 2.0},                   // carry into the exponent
-      {{~std::uint64_t{0}, 16383 + 1023, false}, INFINITY},       // 2^1024 - 2^960
-      {{0xFFFFFFFFFFFFFC00, 16383 + 1023, false}, INFINITY},      // 2^1024 - 2^970
+      {{one | 0x400, 16383, false}, 1.0},                     // a tie goes to even
+      {{one | 0xC00, 16383, false}, 1.0 + 0x1p-51},           // a tie goes to even, up
+      {{one | 0x401, 16383, false}, 1.0 + 0x1p-52},           // above the tie
+      {{~std::uint64_t{0}, 16383, false}, 2.0},               // carry into the exponent
+      {{~std::uint64_t{0}, 16383 + 1023, false}, INFINITY},   // 2^1024 - 2^960
+      {{0xFFFFFFFFFFFFFC00, 16383 + 1023, false}, INFINITY},  // 2^1024 - 2^970
       {{0xFFFFFFFFFFFFFBFF, 16383 + 1023, true}, -0x1.fffffffffffffp1023},
-      {{one, 16383 - 1074, false}, 0x1p-1074},                    // smallest subnormal
-      {{one, 16383 - 1075, false}, 0.0},                          // half of it: tie to 0
-      {{one | 1, 16383 - 1075, false}, 0x1p-1074},                // just above half
-      {{~std::uint64_t{0}, 16383 - 1023, false}, 0x1p-1022},      // carry into the normals
+      {{one, 16383 - 1074, false}, 0x1p-1074},                // smallest subnormal
+      {{one, 16383 - 1075, false}, 0.0},                      // half of it: tie to 0
+      {{one | 1, 16383 - 1075, false}, 0x1p-1074},            // just above half
+      {{~std::uint64_t{0}, 16383 - 1023, false}, 0x1p-1022},  // carry into the normals
       {{one, 16383 - 2000, true}, -0.0},
   };
   for (const auto& c : cases) {
@@ -239,9 +237,9 @@ TEST(ExtendedFloatHardware, MultiplicationMatchesTheX87BitForBit) {
     const volatile long double product = toHardware(a) * toHardware(b);
     const ExtendedFloat hard = fromHardware(product);
     if (!(soft == hard) && mismatches++ < 5) {
-      ADD_FAILURE() << std::hex << a.significand << "e" << a.exponent << " * " << b.significand << "e"
-                    << b.exponent << ": " << soft.significand << "e" << soft.exponent << " vs "
-                    << hard.significand << "e" << hard.exponent;
+      ADD_FAILURE() << std::hex << a.significand << "e" << a.exponent << " * " << b.significand << "e" << b.exponent
+                    << ": " << soft.significand << "e" << soft.exponent << " vs " << hard.significand << "e"
+                    << hard.exponent;
     }
   }
   EXPECT_EQ(mismatches, 0);

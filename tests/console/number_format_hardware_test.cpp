@@ -127,8 +127,7 @@ class HardwareFormat {
     const auto [y, k0] = scale(std::fabs(f));
     int k = k0;
     const HardwareValue parts = partsOf(y);
-    UInt128 fraction = (static_cast<UInt128>(parts.significand) << (parts.exponent - 16383 + 9)) +
-                       (UInt128{922} << 8);
+    UInt128 fraction = (static_cast<UInt128>(parts.significand) << (parts.exponent - 16383 + 9)) + (UInt128{922} << 8);
     std::uint64_t sixteen = 0;
     for (int i = 0; i < 16; ++i) {
       fraction *= 10;
@@ -183,13 +182,12 @@ bool matchesHardware(const HardwareFormat& hardware, std::uint32_t bits, std::st
   const auto [y, k] = hardware.scale(floatOf(magnitude));
   const HardwareValue hard = partsOf(y);
   const std::string expected = hardware.text(f);
-  if (soft.k != k || soft.y.significand != hard.significand || soft.y.exponent != hard.exponent ||
-      soft.y.negative || text != expected) {
+  if (soft.k != k || soft.y.significand != hard.significand || soft.y.exponent != hard.exponent || soft.y.negative ||
+      text != expected) {
     char line[160];
-    std::snprintf(line, sizeof line, "%08X: k %d/%d y %016llX e%d / %016llX e%d text [%s] / [%s]", bits, soft.k,
-                  k, static_cast<unsigned long long>(soft.y.significand), soft.y.exponent,
-                  static_cast<unsigned long long>(hard.significand), hard.exponent, text.c_str(),
-                  expected.c_str());
+    std::snprintf(line, sizeof line, "%08X: k %d/%d y %016llX e%d / %016llX e%d text [%s] / [%s]", bits, soft.k, k,
+                  static_cast<unsigned long long>(soft.y.significand), soft.y.exponent,
+                  static_cast<unsigned long long>(hard.significand), hard.exponent, text.c_str(), expected.c_str());
     why = line;
     return false;
   }
@@ -203,9 +201,8 @@ void expectNoFailures(const Failures& failures) {
 
 TEST(SingleFormatHardware, RandomBitPatternsMatchTheX87Steps) {
   const HardwareFormat hardware;
-  expectNoFailures(runInParallel(6'000'000, [&](std::uint64_t i, std::string& why) {
-    return matchesHardware(hardware, patternOf(i, 1), why);
-  }));
+  expectNoFailures(runInParallel(
+      6'000'000, [&](std::uint64_t i, std::string& why) { return matchesHardware(hardware, patternOf(i, 1), why); }));
 }
 
 TEST(SingleFormatHardware, EveryFloatOfWholeBinadesMatchesTheX87Steps) {

@@ -85,13 +85,13 @@ TEST(FormatNumber, SinglesAroundTheNotationLimitsAndCarries) {
       {123.4567f, " 123.4567"},
       {0.1234567f, " .1234567"},
       {-0.0001f, "-.0001"},
-      {1.2345678f, " 1.234568"},       // e = -6 after rounding
+      {1.2345678f, " 1.234568"},        // e = -6 after rounding
       {0.00000012345f, " 1.2345E-07"},  // e = -11
       {1000.0f, " 1000"},
       {5.0e9f, " 5E+09"},
       {floatOf(0x0A4FB11E), " 1E-32"},  // 9.9999995E-33: every digit carries
       {floatOf(0x00800000), " 1.175494E-38"},
-      {1.0e-40f, " 9.999946E-41"},      // a subnormal
+      {1.0e-40f, " 9.999946E-41"},  // a subnormal
   };
   for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
 }
@@ -101,6 +101,7 @@ TEST(FormatNumber, ValuesWithoutDigitsFollowTheSignBit) {
     std::uint32_t bits;
     const char* text;
   };
+  // clang-format off
   const Case cases[] = {
       {0x7F800000, " 1.#INF"},  {0xFF800000, "-1.#INF"},
       {0xFFC00000, "-1.#IND"},  // the one not-a-number FFF8 0000 0000 0000 as a double
@@ -109,6 +110,7 @@ TEST(FormatNumber, ValuesWithoutDigitsFollowTheSignBit) {
       {0x7F800001, " 1.#SNAN"},  // signalling: shown as such, not quietened
       {0xFFBFFFFF, "-1.#SNAN"},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(formatNumber(floatOf(c.bits)), c.text) << std::hex << c.bits;
 }
 

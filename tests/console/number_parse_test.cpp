@@ -77,6 +77,7 @@ TEST(ParseNumber, EdgeCases) {
 }
 
 TEST(ParseNumber, BlanksBeforeAndInside) {
+  // clang-format off
   expectCases({
       {"\t\n 7", 7},
       {"\r7", 7},         // a carriage return is no leading blank but is ignored inside
@@ -87,9 +88,11 @@ TEST(ParseNumber, BlanksBeforeAndInside) {
       {"  \t", 0},
       {"\v1", 0},         // other control codes are not blanks
   });
+  // clang-format on
 }
 
 TEST(ParseNumber, DecimalForm) {
+  // clang-format off
   expectCases({
       {"1.2.3", 1.2},     // a second point ends the number
       {".5", 0.5},
@@ -114,6 +117,7 @@ TEST(ParseNumber, DecimalForm) {
       {"3.3", 3.3},
       {"1e1e1", 10},
   });
+  // clang-format on
 }
 
 TEST(ParseNumber, NineteenDigitMantissaTruncatesButDigitsStillScale) {
@@ -128,6 +132,7 @@ TEST(ParseNumber, NineteenDigitMantissaTruncatesButDigitsStillScale) {
 }
 
 TEST(ParseNumber, RangeOfTheDouble) {
+  // clang-format off
   expectCases({
       {"1.7976931348623157E308", 1.7976931348623157e308},
       {"1.79769313486231580E308", 1.7976931348623157e308},  // below 2^1024 - 2^970
@@ -146,9 +151,11 @@ TEST(ParseNumber, RangeOfTheDouble) {
       {"1E-99999999999999", 0},
       {"9999999999999999999E-365", 0},
   });
+  // clang-format on
 }
 
 TEST(ParseNumber, AmpersandForms) {
+  // clang-format off
   expectCases({
       {"&H7FFF", 32767},
       {"&H8000", -32768},
@@ -178,9 +185,11 @@ TEST(ParseNumber, AmpersandForms) {
       {"&H100000000", 0, errOverflow},   // more than 32 bits
       {"&O40000000000", 0, errOverflow},
   });
+  // clang-format on
 }
 
 TEST(ParseNumber, TypeMarks) {
+  // clang-format off
   expectCases({
       {"2#", 2},
       {"2!", 2},
@@ -220,10 +229,12 @@ TEST(ParseNumber, TypeMarks) {
       {".%", 0},
       {"&H%", 0},
   });
+  // clang-format on
 }
 
 TEST(ParseNumber, NothingBeyond255CharactersFromTheFirstNonBlank) {
   const Text blanks253(253, ' ');
+  // clang-format off
   expectCases({
       {"1" + blanks253 + "2", 12},               // the 2 is character 255
       {"1" + blanks253 + " 2", 1},               // the 2 is character 256
@@ -232,6 +243,7 @@ TEST(ParseNumber, NothingBeyond255CharactersFromTheFirstNonBlank) {
       {"\r" + Text(254, '0') + "7", 0},
       {Text(254, '1') + "%", 0, errTypeMismatch},  // the mark is character 255
   });
+  // clang-format on
   const Outcome beyond = parse(Text(255, '1') + "%");  // the mark is not read
   EXPECT_EQ(beyond.error, 0);
   EXPECT_NEAR(beyond.value, 1.111111111111111e254, 1e240);
@@ -251,8 +263,7 @@ TEST(ParseNumber, AgreesWithCorrectRoundingWithinOneUnit) {
     if (std::isinf(expected) || expected > 1.7976931348623e308) continue;
     const Outcome got = parse(text);
     ASSERT_EQ(got.error, 0) << text;
-    EXPECT_LE(std::fabs(got.value - expected), std::fabs(std::nextafter(expected, 0.0) - expected))
-        << text;
+    EXPECT_LE(std::fabs(got.value - expected), std::fabs(std::nextafter(expected, 0.0) - expected)) << text;
   }
 }
 

@@ -220,6 +220,7 @@ struct ColorCase {
 };
 
 TEST(TextScreenColors, AttributeFromForegroundAndBackground) {
+  // clang-format off
   const ColorCase cases[] = {
       {14, 9, 14, 9, 0x1E},  // a background of 8-15 shows as its low three bits
       {14, 1, 14, 1, 0x1E},
@@ -229,6 +230,7 @@ TEST(TextScreenColors, AttributeFromForegroundAndBackground) {
       {31, 15, 31, 15, 0xFF},
       {0, 0, 0, 0, 0x00},
   };
+  // clang-format on
   for (const ColorCase& c : cases) {
     TextScreen s;
     s.setColors(c.foreground, c.background);
@@ -370,11 +372,7 @@ TEST(TextScreenRepeatChar, CopiesOfTheLowByteOfTheCode) {
     Text expected;
   };
   const Case cases[] = {
-      {0, 205, ""},
-      {41, 205, Text(41, '\xCD')},
-      {1, 186, "\xBA"},
-      {3, 0x100 + 'A', "AAA"},
-      {32767, 'x', chars(32767)},
+      {0, 205, ""}, {41, 205, Text(41, '\xCD')}, {1, 186, "\xBA"}, {3, 0x100 + 'A', "AAA"}, {32767, 'x', chars(32767)},
   };
   for (const Case& c : cases) EXPECT_EQ(repeatChar(c.count, c.code), c.expected) << c.count << " of " << c.code;
 }
@@ -431,6 +429,7 @@ struct ControlCase {
 };
 
 TEST(TextScreenControlCodes, CursorMovesAndLineEnds) {
+  // clang-format off
   const ControlCase cases[] = {
       {"tab from column 1 to 9", 5, 1, "\t", 5, 9},
       {"tab from column 8: one blank", 5, 8, "\t", 5, 9},
@@ -462,6 +461,7 @@ TEST(TextScreenControlCodes, CursorMovesAndLineEnds) {
       {"31 stays on row 25", 25, 10, "\x1F", 25, 10},
       {"control codes take no cell", 5, 10, "a\x1C" "b", 5, 13},
   };
+  // clang-format on
   for (const ControlCase& c : cases) {
     SCOPED_TRACE(c.name);
     TextScreen s;
@@ -501,11 +501,13 @@ TEST(TextScreenControlCodes, BellAndFormFeed) {
   FakeDisplay display;
   TextScreen s(&display);
   s.moveCursor(5, 5);
+  // clang-format off
   s.writeText("a\x07" "b", false);
   EXPECT_EQ(display.bells, 1);
   EXPECT_EQ(rowText(s, 5).substr(4, 2), "ab");
   s.setColors(2, 4);
   s.writeText("c\x0C" "d", false);
+  // clang-format on
   ExpectedCells expected(0x42);
   expected.text(1, 1, "d", 0x42);
   EXPECT_TRUE(sameCells(s.cells(), expected.cells));
@@ -592,13 +594,16 @@ TEST(TextScreenRedirected, TextGoesOutAsBytesWithTheStreamsOwnFitCheck) {
       {"line feed and carriage return both as CR LF", {{"a\nb\rc", false}}, "a\r\nb\r\nc"},
       {"empty text with a line end", {{"", true}}, "\r\n"},
       {"10 chars after 70 fit exactly", {{chars(70), false}, {chars(10, 'y'), false}}, chars(70) + chars(10, 'y')},
-      {"10 chars after 71 start a new line", {{chars(71), false}, {chars(10, 'y'), false}},
+      {"10 chars after 71 start a new line",
+       {{chars(71), false}, {chars(10, 'y'), false}},
        chars(71) + "\r\n" + chars(10, 'y')},
       {"a tab moves to the next 8-stop", {{"ab\t", false}, {chars(72, 'y'), false}}, "ab\t" + chars(72, 'y')},
       {"a tab, then one too many", {{"ab\t", false}, {chars(73, 'y'), false}}, "ab\t\r\n" + chars(73, 'y')},
-      {"a line feed restarts the count", {{chars(70) + "\n", false}, {chars(75, 'y'), false}},
+      {"a line feed restarts the count",
+       {{chars(70) + "\n", false}, {chars(75, 'y'), false}},
        chars(70) + "\r\n" + chars(75, 'y')},
-      {"a form feed restarts the count", {{chars(70) + "\f", false}, {chars(75, 'y'), false}},
+      {"a form feed restarts the count",
+       {{chars(70) + "\f", false}, {chars(75, 'y'), false}},
        chars(70) + "\f" + chars(75, 'y')},
       {"number items", {{" 5 ", false}, {"-1.5 ", true}}, " 5 -1.5 \r\n"},
       {"256 chars after one never fit", {{"a", false}, {chars(256, 'y'), false}}, "a\r\n" + chars(256, 'y')},
@@ -809,6 +814,7 @@ struct NaiveScreen {
     const int left = 81 - column;
     if (!text.empty() && column != 1 && (text.size() >= 256 || static_cast<int>(text.size()) > left)) lineEnd();
     for (unsigned char code : text) {
+      // clang-format off
       switch (code) {
         case 7: break;
         case 9: do put(32); while ((column - 1) % 8 != 0); break;
@@ -831,6 +837,7 @@ struct NaiveScreen {
         case 31: if (row < 24) ++row; break;
         default: put(code);
       }
+      // clang-format on
     }
   }
 };

@@ -10,6 +10,7 @@ namespace trelkova {
 namespace {
 
 TEST(TextOperationsTest, ToUpperTurnsOnlyLowerCaseLetters) {
+  // clang-format off
   const std::pair<Text, Text> cases[] = {
       {"q", "Q"},
       {Text("\0b", 2), Text("\0B", 2)},
@@ -18,6 +19,7 @@ TEST(TextOperationsTest, ToUpperTurnsOnlyLowerCaseLetters) {
       {"aZz{`@", "AZZ{`@"},
       {"\x81\xa4", "\x81\xa4"},
   };
+  // clang-format on
   for (const auto& [s, upper] : cases) EXPECT_EQ(toUpper(s), upper) << s;
 }
 

@@ -19,9 +19,7 @@ void appendFloat(std::string& out, float value) {
 
 }  // namespace
 
-std::string integerText(int value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value);
-}
+std::string integerText(int value) { return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value); }
 
 std::string encodeFixedFile(const std::vector<FixedRecord>& records, char tailFill) {
   std::string out;
@@ -66,9 +64,9 @@ std::vector<FixedRecord> sampleFixedCatalogue() {
     records.push_back(r);
   }
   records[1].name = std::string("RG02\0\0\0", 7);  // fill of zero bytes, shown as blanks
-  records[2].outputVoltage = -12;                   // a negative-output device
+  records[2].outputVoltage = -12;                  // a negative-output device
   records[2].minInputVoltage = -15;
-  records[6].name = "RGX-7AB";                      // all seven characters used
+  records[6].name = "RGX-7AB";  // all seven characters used
   return records;
 }
 
@@ -84,8 +82,6 @@ std::vector<AdjustableRecord> sampleAdjustableCatalogue() {
 
 FixedRecord zeroFixedRecord() { return {std::string(7, '\0'), 0, 0.0f, " 0", 0, 0}; }
 
-AdjustableRecord zeroAdjustableRecord() {
-  return {std::string(9, '\0'), 0.0f, " 0", 0.0f, " 0", 0.0f, " 0", 0};
-}
+AdjustableRecord zeroAdjustableRecord() { return {std::string(9, '\0'), 0.0f, " 0", 0.0f, " 0", 0.0f, " 0", 0}; }
 
 }  // namespace trelkova::e2e

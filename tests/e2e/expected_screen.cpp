@@ -23,8 +23,7 @@ const ExpectedCell& ExpectedScreen::at(int row, int column) const {
   return const_cast<ExpectedScreen*>(this)->at(row, column);
 }
 
-ExpectedScreen& ExpectedScreen::put(int row, int column, std::string_view codes, int foreground,
-                                    int background) {
+ExpectedScreen& ExpectedScreen::put(int row, int column, std::string_view codes, int foreground, int background) {
   for (char c : codes) at(row, column++) = {static_cast<std::uint8_t>(c), foreground, background};
   return *this;
 }
@@ -81,13 +80,16 @@ std::vector<std::string> screenDifferences(const PtySession& session, const Expe
       if (want.code != anyGlyph) {
         auto code = static_cast<std::uint8_t>(want.code);
         char32_t glyph = options.asciiStandIns ? static_cast<char32_t>(asciiStandIn(code)) : cp437Glyph(code);
-        if (got.character != glyph) problem += "glyph " + describeGlyph(glyph) + " shown as " + describeGlyph(got.character) + "; ";
+        if (got.character != glyph)
+          problem += "glyph " + describeGlyph(glyph) + " shown as " + describeGlyph(got.character) + "; ";
       }
       if (options.colours && want.background >= 0 && got.background != want.background) {
-        problem += "background " + describeColour(want.background) + " shown as " + describeColour(got.background) + "; ";
+        problem +=
+            "background " + describeColour(want.background) + " shown as " + describeColour(got.background) + "; ";
       }
       if (options.colours && !blank && want.foreground >= 0 && got.foreground != want.foreground) {
-        problem += "foreground " + describeColour(want.foreground) + " shown as " + describeColour(got.foreground) + "; ";
+        problem +=
+            "foreground " + describeColour(want.foreground) + " shown as " + describeColour(got.foreground) + "; ";
       }
       if (!blank && got.blink != want.blink) problem += want.blink ? "not blinking; " : "blinking; ";
       if (!problem.empty()) {

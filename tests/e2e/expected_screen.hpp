@@ -13,16 +13,18 @@ namespace trelkova::e2e {
 class PtySession;
 
 // PC colour numbers.
+// clang-format off
 enum PcColour : int {
   black = 0, blue = 1, green = 2, cyan = 3, red = 4, magenta = 5, brown = 6, lightGrey = 7,
   darkGrey = 8, lightBlue = 9, lightGreen = 10, lightCyan = 11, lightRed = 12,
   lightMagenta = 13, yellow = 14, brightWhite = 15,
 };
+// clang-format on
 
 struct ExpectedCell {
-  int code = 32;         // code page 437 code; anyGlyph when any glyph will do
-  int foreground = -1;   // checked only where the glyph is not a blank; -1 not checked
-  int background = -1;   // -1 not checked
+  int code = 32;        // code page 437 code; anyGlyph when any glyph will do
+  int foreground = -1;  // checked only where the glyph is not a blank; -1 not checked
+  int background = -1;  // -1 not checked
   bool blink = false;
 };
 inline constexpr int anyGlyph = -1;
@@ -61,8 +63,7 @@ struct CompareOptions {
 // The cells that differ (those of the expected screen that lie on the terminal).
 std::vector<std::string> screenDifferences(const PtySession& session, const ExpectedScreen& expected,
                                            const CompareOptions& options = {});
-bool screenMatches(const PtySession& session, const ExpectedScreen& expected,
-                   const CompareOptions& options = {});
+bool screenMatches(const PtySession& session, const ExpectedScreen& expected, const CompareOptions& options = {});
 ::testing::AssertionResult showsScreen(const PtySession& session, const ExpectedScreen& expected,
                                        const CompareOptions& options = {});
 

@@ -17,13 +17,14 @@ constexpr uid_t nobody = 65534;
 // Everything in the tree readable and its folders searchable by anyone.
 void openToEveryone(const std::filesystem::path& root) {
   using std::filesystem::perms;
-  std::filesystem::permissions(root, perms::owner_all | perms::group_read | perms::group_exec |
-                                         perms::others_read | perms::others_exec);
+  std::filesystem::permissions(
+      root, perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     const auto type = entry.symlink_status().type();
     if (type == std::filesystem::file_type::directory) {
-      std::filesystem::permissions(entry.path(), perms::group_read | perms::group_exec | perms::others_read |
-                                                     perms::others_exec, std::filesystem::perm_options::add);
+      std::filesystem::permissions(entry.path(),
+                                   perms::group_read | perms::group_exec | perms::others_read | perms::others_exec,
+                                   std::filesystem::perm_options::add);
     } else if (type == std::filesystem::file_type::regular) {
       std::filesystem::permissions(entry.path(), perms::group_read | perms::others_read,
                                    std::filesystem::perm_options::add);

@@ -47,16 +47,25 @@ TEST(FaultDescriptors, ClosedStandardStreamsReadAndWriteNothingElse) {
       EXPECT_EQ(screenContains(s, "Input past end of file"), !streams.output) << s.screenDump();
       EXPECT_FALSE(screenContains(s, texts::hitAnyKey));
     } else if (streams.output) {
-      ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{25, 55}; },
-                                        "the title prompt")));
+      ASSERT_TRUE(asAssertion(s.waitFor(
+          [&] {
+            return s.cursorVisible() && s.cursor() == CursorPosition{25, 55};
+          },
+          "the title prompt")));
       s.sendKeys(keys::enter);
-      ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
-                                        "the menu prompt")));
+      ASSERT_TRUE(asAssertion(s.waitFor(
+          [&] {
+            return s.cursorVisible() && s.cursor() == CursorPosition{15, 39};
+          },
+          "the menu prompt")));
       s.sendKeys("1\r");
       ASSERT_TRUE(asAssertion(s.waitFor([&] { return !s.cursorVisible(); }, "a page")));
       s.sendKeys("q");
-      ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
-                                        "the menu prompt again")));
+      ASSERT_TRUE(asAssertion(s.waitFor(
+          [&] {
+            return s.cursorVisible() && s.cursor() == CursorPosition{15, 39};
+          },
+          "the menu prompt again")));
       EXPECT_FALSE(screenContains(s, texts::menuHeading)) << "no text on the terminal\n" << s.screenDump();
       s.sendKeys("3\r");
       EXPECT_EQ(s.waitExit(), exitedWith(0));
@@ -102,8 +111,9 @@ SessionOptions withoutProc(const DataTree& tree, const std::string& command) {
 
 bool canHideProc() {
   return ::access("/usr/bin/unshare", X_OK) == 0 &&
-         std::system("/usr/bin/unshare -m -- /bin/sh -c 'mount -t tmpfs none /proc && test ! -e /proc/self/exe' "
-                     ">/dev/null 2>&1") == 0;
+         std::system(
+             "/usr/bin/unshare -m -- /bin/sh -c 'mount -t tmpfs none /proc && test ! -e /proc/self/exe' "
+             ">/dev/null 2>&1") == 0;
 }
 
 TEST(FaultDescriptors, WithoutProcTheDataIsFoundByThePathTheProgramWasStartedUnder) {
@@ -129,7 +139,8 @@ TEST(FaultDescriptors, WithoutProcAndNoPathToTheExecutableTheRunSaysWhatIsMissin
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
   // Run from a descriptor: its path, /dev/fd/N, leads through the hidden /proc.
   PtySession s(withoutProc(
-      tree, "exec python3 -c 'import os, sys; os.execve(os.open(sys.argv[1], os.O_RDONLY), [sys.argv[1]], {})' \"$0\""));
+      tree,
+      "exec python3 -c 'import os, sys; os.execve(os.open(sys.argv[1], os.O_RDONLY), [sys.argv[1]], {})' \"$0\""));
   EXPECT_EQ(s.waitExit(), exitedWith(0));
   EXPECT_TRUE(screenContains(s, "Error during run-time initialization: cannot find the executable's folder"))
       << s.screenDump();

@@ -48,8 +48,8 @@ TEST(InstalledTree, RunsWithItsCatalogueAfterBeingMoved) {
   ScratchFolder scratch;
   const fs::path prefix = scratch.path() / "staging" / "trelkova";
   const std::string log = scratch.file("install.log");
-  const std::string command = quoted(cmakeOfThisBuild()) + " --install " + quoted(TRELKOVA_BUILD_DIR) +
-                              " --prefix " + quoted(prefix.string()) + " >" + quoted(log) + " 2>&1";
+  const std::string command = quoted(cmakeOfThisBuild()) + " --install " + quoted(TRELKOVA_BUILD_DIR) + " --prefix " +
+                              quoted(prefix.string()) + " >" + quoted(log) + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << readFile(log);
 
   const fs::path catalogue = "share/trelkova/drive_c/TRELKOVA";

@@ -27,7 +27,8 @@ class Keypad : public ::testing::Test {
   // After the run the emulator's keys send what they sent before it started.
   static ::testing::AssertionResult keysAsFound(PtySession& s) {
     std::string problems;
-    for (auto [key, name] : {std::pair{TerminalKey::keypadEnter, "keypad Enter"}, {TerminalKey::keypad1, "keypad 1"},
+    for (auto [key, name] : {std::pair{TerminalKey::keypadEnter, "keypad Enter"},
+                             {TerminalKey::keypad1, "keypad 1"},
                              {TerminalKey::up, "Up"}}) {
       std::string now = s.keyBytes(key);
       std::string before = keyBytesOfAFreshTerminal(key);
@@ -47,8 +48,10 @@ class Keypad : public ::testing::Test {
   static std::string shown(const std::string& bytes) {
     std::string out;
     for (char c : bytes) {
-      out += c == '\x1b' ? std::string("ESC ") : c == '\r' ? std::string("CR ") : c == '\n' ? std::string("LF ")
-                                                                                       : std::string(1, c);
+      out += c == '\x1b' ? std::string("ESC ")
+             : c == '\r' ? std::string("CR ")
+             : c == '\n' ? std::string("LF ")
+                         : std::string(1, c);
     }
     return out;
   }

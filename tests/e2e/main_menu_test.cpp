@@ -47,8 +47,8 @@ TEST_F(MainMenu, SelectionsThatReadAsOneOrTwoOpenTheirCatalogue) {
     int catalogue;
   };
   const Case cases[] = {
-      {"1", 1}, {" 1", 1}, {"1.0", 1}, {"1e0", 1}, {"+1", 1}, {"01", 1}, {"  1  ", 1}, {"\"1\"", 1},
-      {"2", 2}, {"2.0", 2}, {"0.2E1", 2}, {"2abc", 2},
+      {"1", 1},     {" 1", 1},    {"1.0", 1}, {"1e0", 1}, {"+1", 1},    {"01", 1},
+      {"  1  ", 1}, {"\"1\"", 1}, {"2", 2},   {"2.0", 2}, {"0.2E1", 2}, {"2abc", 2},
   };
   PtySession s(programIn(tree));
   ASSERT_TRUE(passTitle(s));

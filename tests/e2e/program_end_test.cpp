@@ -39,11 +39,17 @@ TEST(ProgramEnd, WithStandardOutputRedirectedTheReportGoesThereWithoutPromptOrWa
   options.standardOutput = StreamTarget::toFile(output);
   PtySession s(options);
   // The texts go to the file; the terminal still shows the colours and the echo.
-  ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{25, 55}; },
-                                    "the title prompt")));
+  ASSERT_TRUE(asAssertion(s.waitFor(
+      [&] {
+        return s.cursorVisible() && s.cursor() == CursorPosition{25, 55};
+      },
+      "the title prompt")));
   s.sendKeys(keys::enter);
-  ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
-                                    "the menu prompt")));
+  ASSERT_TRUE(asAssertion(s.waitFor(
+      [&] {
+        return s.cursorVisible() && s.cursor() == CursorPosition{15, 39};
+      },
+      "the menu prompt")));
   s.sendKeys("1\r");
   EXPECT_EQ(s.waitExit(), exitedWith(255)) << "no key is awaited";
   EXPECT_TRUE(terminalHandedBack(s));
@@ -75,10 +81,12 @@ TEST(ProgramEnd, CtrlCAtTheTitlePromptWritesBreakAfterTheTypedText) {
   s.sendKeys(keys::ctrlC);
   // The break report stands right after the typed text; the terminal may have
   // scrolled its own output for the prompt on the next line.
-  ASSERT_TRUE(asAssertion(s.waitFor([&] {
-    int row = findRow(s, 55, "ab*Break*");
-    return row > 0 && row < s.rows() && s.rowText(row + 1, 1, 31) == texts::hitAnyKey;
-  }, "*Break* after the typed text and the prompt below it")));
+  ASSERT_TRUE(asAssertion(s.waitFor(
+      [&] {
+        int row = findRow(s, 55, "ab*Break*");
+        return row > 0 && row < s.rows() && s.rowText(row + 1, 1, 31) == texts::hitAnyKey;
+      },
+      "*Break* after the typed text and the prompt below it")));
   ASSERT_TRUE(pressKeyAfterPrompt(s));
   EXPECT_EQ(s.waitExit(), exitedWith(0));
   EXPECT_TRUE(terminalHandedBack(s));

@@ -40,8 +40,7 @@ void devicePanel(ExpectedScreen& s, const std::string& name) {
 }
 
 // A data line: its label, the number with its trailing blank, the unit.
-void dataLine(ExpectedScreen& s, int row, std::string_view label, const std::string& number,
-              std::string_view unit) {
+void dataLine(ExpectedScreen& s, int row, std::string_view label, const std::string& number, std::string_view unit) {
   std::string line = std::string(label) + number + " " + std::string(unit);
   s.put(row, 16, line, black, lightGrey);
 }

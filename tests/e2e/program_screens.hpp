@@ -26,15 +26,16 @@ inline constexpr std::string_view menuPrompt =
     "                 Make a selection from the MAIN MENU then <ENTER>.              ";
 inline constexpr std::string_view menuCaption = "              MAIN MENU            ";
 inline constexpr std::string_view menuChoices[4] = {
-    " (1) Select a fixed IC regulator.    ", " (2) Select a Varable IC regulator.  ",
-    " (3) Quit this program.              ", "     Selection is                    ",
+    " (1) Select a fixed IC regulator.    ",
+    " (2) Select a Varable IC regulator.  ",
+    " (3) Quit this program.              ",
+    "     Selection is                    ",
 };
 
 inline constexpr std::string_view noticeText = "You must select 1, 2, or 3 from the MAIN MENU";
 inline constexpr std::string_view noticePrompt = "Press <ENTER> to return to the MAIN MENU.";
 
-inline constexpr std::string_view helpLine =
-    "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ";
+inline constexpr std::string_view helpLine = "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ";
 inline constexpr std::string_view pageLabel = " PAGE   ";
 inline constexpr std::string_view deviceCaption = "                 Device =                         ";
 

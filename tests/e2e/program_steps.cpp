@@ -24,8 +24,8 @@ std::map<std::string, std::string> sampleDataFiles() {
   auto differences = screenDifferences(s, expected, options);
   for (const auto& d : differences) failure << "  " << d << "\n";
   if (differences.empty() && cursor) {
-    failure << "  every cell is right, but the cursor should be visible at " << cursor->row << ","
-            << cursor->column << "\n";
+    failure << "  every cell is right, but the cursor should be visible at " << cursor->row << "," << cursor->column
+            << "\n";
   }
   return failure << s.screenDump();
 }
@@ -101,8 +101,8 @@ bool streamHasReport(std::string_view bytes, std::string_view message) {
 ::testing::AssertionResult staysRunning(PtySession& s, Timeout window) {
   s.pumpFor(window);
   if (s.running()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the run ended with " << s.exitStatus()->describe()
-                                       << " instead of waiting\n" << s.screenDump();
+  return ::testing::AssertionFailure() << "the run ended with " << s.exitStatus()->describe() << " instead of waiting\n"
+                                       << s.screenDump();
 }
 
 }  // namespace trelkova::e2e

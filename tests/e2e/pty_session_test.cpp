@@ -62,10 +62,8 @@ TEST(PtySession, ReportsExitCodesAndSignals) {
     ExitStatus expected;
   };
   const Case cases[] = {
-      {"exit 0", exitedWith(0)},
-      {"exit 3", exitedWith(3)},
-      {"exit 255", exitedWith(255)},
-      {"kill -TERM $$", killedBy(SIGTERM)},
+      {"exit 0", exitedWith(0)},          {"exit 3", exitedWith(3)},
+      {"exit 255", exitedWith(255)},      {"kill -TERM $$", killedBy(SIGTERM)},
       {"kill -HUP $$", killedBy(SIGHUP)},
   };
   for (const auto& c : cases) {

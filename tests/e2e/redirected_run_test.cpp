@@ -52,6 +52,7 @@ TEST(RedirectedRun, ThePageTextsComeOutInOrderAndTheEndOfInputInABrowserEndsWith
   RedirectedResult run = runWithScript(tree, "\r1\rnbq2\rb");
   EXPECT_EQ(run.status, exitedWith(0)) << "the end of input inside a browser is an orderly end";
   const std::string helpLine = std::string(texts::helpLine) + "\r\n";
+  // clang-format off
   EXPECT_TRUE(containsInOrder(run.stdoutBytes, {
       std::string(texts::familyLine) + "\r\n",
       std::string(texts::titleLine) + "\r\n",
@@ -78,6 +79,7 @@ TEST(RedirectedRun, ThePageTextsComeOutInOrderAndTheEndOfInputInABrowserEndsWith
       " PAGE    5 \r\n", " LAST PAGE\r\n", "ADJ05-NEG\r\n",
       " Maximum regulated output voltage is -1.25 volts\r\n",
   })) << run.stdoutBytes;
+  // clang-format on
   EXPECT_TRUE(everyLineFeedFollowsACarriageReturn(run.stdoutBytes));
   EXPECT_EQ(run.stdoutBytes.find(texts::hitAnyKey), std::string::npos);
   EXPECT_EQ(tree.snapshot(), atStart);

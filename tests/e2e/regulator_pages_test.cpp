@@ -27,8 +27,8 @@ TEST_F(RegulatorPages, FixedPagesGoForwardAndBackAndWrapAtBothEnds) {
     const char* key;
     int page;
   };
-  const Step steps[] = {{"n", 2}, {"N", 3}, {"b", 2}, {"B", 1}, {"b", 25}, {"b", 24},
-                        {"n", 25}, {"n", 1}, {"N", 2}, {"b", 1}};
+  const Step steps[] = {{"n", 2},  {"N", 3},  {"b", 2}, {"B", 1}, {"b", 25},
+                        {"b", 24}, {"n", 25}, {"n", 1}, {"N", 2}, {"b", 1}};
   for (const auto& step : steps) {
     SCOPED_TRACE(std::string("key ") + step.key + " to page " + std::to_string(step.page));
     s.sendKeys(step.key);
@@ -67,9 +67,9 @@ TEST_F(RegulatorPages, OnlyNBAndQDoAnythingAndNoKeyIsLost) {
   ASSERT_TRUE(waitForFixedPage(s, 1, fixed[0]));
   // Ctrl-C, F8 (the pair 0 and the code of B), cursor keys, Enter, letters:
   // all taken from the keyboard and ignored.
-  for (std::string_view key : {std::string_view("x"), keys::ctrlC, keys::f8, keys::left,
-                               std::string_view("\x1b[A"), keys::enter, std::string_view("\t"),
-                               std::string_view("M"), std::string_view("\x1b[6~")}) {
+  for (std::string_view key :
+       {std::string_view("x"), keys::ctrlC, keys::f8, keys::left, std::string_view("\x1b[A"), keys::enter,
+        std::string_view("\t"), std::string_view("M"), std::string_view("\x1b[6~")}) {
     s.sendKeys(key);
   }
   ASSERT_TRUE(staysRunning(s));

@@ -55,10 +55,9 @@ std::string differences(const Emulator& emulator, const CellGrid& cells, Termina
       const Cell want = cells[static_cast<std::size_t>(cellIndex(r, c))];
       const VTermScreenCell got = emulator.cell(r, c);
       const bool blank = want.code == 0 || want.code == 32;
-      const char32_t glyph = blank ? U' '
-                             : glyphs == GlyphSet::utf8
-                                 ? e2e::cp437Glyph(want.code)
-                                 : static_cast<char32_t>(e2e::asciiStandIn(want.code));
+      const char32_t glyph = blank                      ? U' '
+                             : glyphs == GlyphSet::utf8 ? e2e::cp437Glyph(want.code)
+                                                        : static_cast<char32_t>(e2e::asciiStandIn(want.code));
       const char32_t shown = got.chars[0] == 0 ? U' ' : got.chars[0];
       std::string problem;
       if (shown != glyph) problem += " glyph";

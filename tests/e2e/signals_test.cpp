@@ -36,11 +36,10 @@ struct EndingSignal {
 };
 
 const EndingSignal endingSignals[] = {
-    {SIGTERM, true},    {SIGHUP, true},    {SIGINT, true},   {SIGQUIT, true},  {SIGSEGV, false},
-    {SIGBUS, false},    {SIGFPE, false},   {SIGILL, false},  {SIGABRT, false}, {SIGTRAP, false},
-    {SIGSYS, false},    {SIGXCPU, false},  {SIGXFSZ, false}, {SIGUSR1, false}, {SIGUSR2, false},
-    {SIGALRM, false},   {SIGVTALRM, false}, {SIGPROF, false}, {SIGPOLL, false}, {SIGPWR, false},
-    {SIGSTKFLT, false},
+    {SIGTERM, true},  {SIGHUP, true},   {SIGINT, true},     {SIGQUIT, true},  {SIGSEGV, false},   {SIGBUS, false},
+    {SIGFPE, false},  {SIGILL, false},  {SIGABRT, false},   {SIGTRAP, false}, {SIGSYS, false},    {SIGXCPU, false},
+    {SIGXFSZ, false}, {SIGUSR1, false}, {SIGUSR2, false},   {SIGALRM, false}, {SIGVTALRM, false}, {SIGPROF, false},
+    {SIGPOLL, false}, {SIGPWR, false},  {SIGSTKFLT, false},
 };
 
 TEST(Signals, EachEndingSignalRestoresTheTerminalWhereverItArrives) {
@@ -169,7 +168,8 @@ TEST(Signals, AResizeWhileRedirectedInputIsAwaitedRepaintsTheScreen) {
   PtySession s(options);
   ASSERT_TRUE(waitForScreen(s, titleScreen(), std::nullopt, "the title"));
   s.resize(20, 70);
-  ASSERT_TRUE(asAssertion(s.waitForText(20, 1, "Terminal 70x20, needs 80x25"))) << "the screen redrawn for the smaller size";
+  ASSERT_TRUE(asAssertion(s.waitForText(20, 1, "Terminal 70x20, needs 80x25")))
+      << "the screen redrawn for the smaller size";
   s.resize(25, 80);
   ASSERT_TRUE(waitForScreen(s, titleScreen(), std::nullopt, "the whole title again"));
   s.writeStdin("\r3\r");
@@ -182,11 +182,17 @@ TEST(Signals, StandardOutputAClosedPipeDropsTheTextAndTheRunGoesOn) {
   SessionOptions options = programIn(tree);
   options.standardOutput = StreamTarget{StreamTarget::closedPipe, {}};
   PtySession s(options);
-  ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{25, 55}; },
-                                    "the title prompt")));
+  ASSERT_TRUE(asAssertion(s.waitFor(
+      [&] {
+        return s.cursorVisible() && s.cursor() == CursorPosition{25, 55};
+      },
+      "the title prompt")));
   s.sendKeys(keys::enter);
-  ASSERT_TRUE(asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == CursorPosition{15, 39}; },
-                                    "the menu prompt")));
+  ASSERT_TRUE(asAssertion(s.waitFor(
+      [&] {
+        return s.cursorVisible() && s.cursor() == CursorPosition{15, 39};
+      },
+      "the menu prompt")));
   s.sendKeys("3\r");
   EXPECT_EQ(s.waitExit(), exitedWith(0));
   EXPECT_TRUE(terminalHandedBack(s));

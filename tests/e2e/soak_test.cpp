@@ -81,11 +81,16 @@ enum class Place : std::uint8_t { title, menu, notice, fixedPages, adjustablePag
 
 const char* placeName(Place place) {
   switch (place) {
-    case Place::title: return "the title entry";
-    case Place::menu: return "the menu entry";
-    case Place::notice: return "the notice entry";
-    case Place::fixedPages: return "the fixed regulator pages";
-    case Place::adjustablePages: return "the adjustable regulator pages";
+    case Place::title:
+      return "the title entry";
+    case Place::menu:
+      return "the menu entry";
+    case Place::notice:
+      return "the notice entry";
+    case Place::fixedPages:
+      return "the fixed regulator pages";
+    case Place::adjustablePages:
+      return "the adjustable regulator pages";
   }
   return "?";
 }
@@ -134,6 +139,7 @@ struct KeyScript {
 // Extended keys of the xterm family and of other terminals, with their
 // modified forms, some the decoder drops whole, one overlong. None holds a q
 // or a Q: read byte by byte, such a key would leave a page half-way.
+// clang-format off
 constexpr std::string_view extendedKeys[] = {
     "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[H", "\x1b[F", "\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD",
     "\x1bOH", "\x1bOF", "\x1b[1~", "\x1b[2~", "\x1b[3~", "\x1b[4~", "\x1b[5~", "\x1b[6~", "\x1b[7~",
@@ -145,21 +151,21 @@ constexpr std::string_view extendedKeys[] = {
     "\x1b[200~", "\x1b[201~", "\x1b[99~", "\x1b[?1;2c", "\x1b[1;2;3;4A", "\x1b[1$A", "\x1b[M",
     "\x1b[1111111111111111111111111111A", "\x1b[1;99C",
 };
+// clang-format on
 // Keys that are Enter to a line entry typed on a terminal (keypad Enter,
 // Alt-Enter), or a carriage return when read as bytes: for pages only.
 constexpr std::string_view enterLikeKeys[] = {"\x1bOM", "\x1b\r", "\r"};
 
 // Characters in UTF-8, with and without a code page 437 code, and broken ones.
 constexpr std::string_view utf8Keys[] = {
-    "\xc3\xa9", "\xc3\xbc", "\xc2\xa3", "\xc3\x84", "\xc3\xb1", "\xe2\x94\x80", "\xe2\x95\x90",
-    "\xe2\x96\x91", "\xce\xb1", "\xc2\xbd", "\xc5\x91", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
-    "\xe2\x86\x90", "\xc3", "\xe2\x94", "\xff", "\xc0\xaf", "\xed\xa0\x80",
+    "\xc3\xa9",     "\xc3\xbc", "\xc2\xa3", "\xc3\x84", "\xc3\xb1",     "\xe2\x94\x80",     "\xe2\x95\x90",
+    "\xe2\x96\x91", "\xce\xb1", "\xc2\xbd", "\xc5\x91", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xe2\x86\x90",
+    "\xc3",         "\xe2\x94", "\xff",     "\xc0\xaf", "\xed\xa0\x80",
 };
 
 // Alt with a key: ESC at once followed by it. Not [ or O, which would begin
 // a sequence with the next key; not q or Q.
-constexpr std::string_view altCharacters =
-    "abcdefghijklmnoprstuvwxyzABCDEFGHIJKLMNPRSTUVWXYZ0123456789 ;',./-=`\\]";
+constexpr std::string_view altCharacters = "abcdefghijklmnoprstuvwxyzABCDEFGHIJKLMNPRSTUVWXYZ0123456789 ;',./-=`\\]";
 
 class ScriptWriter {
  public:
@@ -173,11 +179,19 @@ class ScriptWriter {
         nextCheckpoint += measuredStretch;
       }
       switch (state_.place) {
-        case Place::title: lineEntry(); break;
-        case Place::menu: lineEntry(); break;
-        case Place::notice: lineEntry(); break;
+        case Place::title:
+          lineEntry();
+          break;
+        case Place::menu:
+          lineEntry();
+          break;
+        case Place::notice:
+          lineEntry();
+          break;
         case Place::fixedPages:
-        case Place::adjustablePages: pageVisit(); break;
+        case Place::adjustablePages:
+          pageVisit();
+          break;
       }
     }
     // Back to the menu, a last reading there, and the orderly end.
@@ -228,19 +242,23 @@ class ScriptWriter {
     for (char c : key) {
       if ((c == 'q' || c == 'Q') && key.size() > 1) throw std::logic_error("a page key holds a q");
       switch (c) {
-        case 'n': case 'N':
+        case 'n':
+        case 'N':
           state_.page = static_cast<std::uint8_t>(state_.page % pages() + 1);
           script_.pagesDrawn.push_back(state_.page);
           break;
-        case 'b': case 'B':
+        case 'b':
+        case 'B':
           state_.page = static_cast<std::uint8_t>(state_.page == 1 ? pages() : state_.page - 1);
           script_.pagesDrawn.push_back(state_.page);
           break;
-        case 'q': case 'Q':
+        case 'q':
+        case 'Q':
           state_ = {Place::menu, 1};
           ++script_.visits[static_cast<int>(Place::menu)];
           break;
-        default: break;
+        default:
+          break;
       }
     }
   }
@@ -309,8 +327,8 @@ class ScriptWriter {
     if (r < 91) return emit(altKey());
     if (r < 93) return escapeThenKey();
     // The editing keys once more, and the label line.
-    static constexpr std::string_view editing[] = {"\t", "\x7f", "\x08", "\x1b[3~", "\x1b[2~", "\x12",
-                                                   "\x1b[H", "\x1b[F", "\x1b[D", "\x14", "\x05", "\x15"};
+    static constexpr std::string_view editing[] = {"\t",     "\x7f",   "\x08",   "\x1b[3~", "\x1b[2~", "\x12",
+                                                   "\x1b[H", "\x1b[F", "\x1b[D", "\x14",    "\x05",    "\x15"};
     return emit(pick(editing));
   }
 
@@ -336,7 +354,9 @@ class ScriptWriter {
     // The entry starts over, so that only the text below decides the outcome.
     emit("\x15");
     switch (state_.place) {
-      case Place::menu: menuSelection(); break;
+      case Place::menu:
+        menuSelection();
+        break;
       default: {
         bool rejected = percent(state_.place == Place::title ? 5 : 10);
         finishEntry(rejected ? textWithComma() : percent(30) ? std::string() : freeText(), rejected);
@@ -348,8 +368,8 @@ class ScriptWriter {
   void menuSelection() {
     static constexpr std::string_view one[] = {"1", " 1", "01", "1.0", "+1", "1e0", "\"1\"", "1abc", "  1  "};
     static constexpr std::string_view two[] = {"2", " 2", "02", "2.0", "+2", "2E0", "\"2\"", "2x", "2 "};
-    static constexpr std::string_view neither[] = {"", "0", "4", "9", "12", "1.5", "2.5", "-1", "-2",
-                                                   "abc", "q", "n", "N", "B", "&H0", "0.5e1", "\"4\""};
+    static constexpr std::string_view neither[] = {"",    "0", "4", "9", "12", "1.5", "2.5",   "-1",   "-2",
+                                                   "abc", "q", "n", "N", "B",  "&H0", "0.5e1", "\"4\""};
     std::uint64_t r = below(100);
     if (r < 35) return finishEntry(pick(one), false, Place::fixedPages);
     if (r < 60) return finishEntry(pick(two), false, Place::adjustablePages);
@@ -505,8 +525,10 @@ std::string lastKeys(const KeyScript& script, std::size_t upTo, std::size_t coun
   static const std::vector<FixedRecord> fixed = sampleFixedCatalogue();
   static const std::vector<AdjustableRecord> adjustable = sampleAdjustableCatalogue();
   switch (state.place) {
-    case Place::fixedPages: return waitForFixedPage(s, state.page, fixed[state.page - 1]);
-    case Place::adjustablePages: return waitForAdjustablePage(s, state.page, adjustable[state.page - 1]);
+    case Place::fixedPages:
+      return waitForFixedPage(s, state.page, fixed[state.page - 1]);
+    case Place::adjustablePages:
+      return waitForAdjustablePage(s, state.page, adjustable[state.page - 1]);
     default:
       return asAssertion(s.waitFor([&] { return screenContains(s, marker); },
                                    "the marker " + marker + " typed into " + placeName(state.place)));
@@ -526,18 +548,16 @@ struct MemoryReading {
     return ::testing::AssertionSuccess();
   }
   if (last.memory.peakKiB - first.memory.peakKiB <= peakToleranceKiB) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "the peak resident memory grew from " << first.memory.peakKiB << " KiB after " << first.keyCount
-         << " keys to " << last.memory.peakKiB << " KiB after " << last.keyCount << " keys (more than "
-         << peakToleranceKiB << " KiB)";
+  return ::testing::AssertionFailure() << "the peak resident memory grew from " << first.memory.peakKiB << " KiB after "
+                                       << first.keyCount << " keys to " << last.memory.peakKiB << " KiB after "
+                                       << last.keyCount << " keys (more than " << peakToleranceKiB << " KiB)";
 }
 
 // The page numbers in a transcript of the screen texts, in order.
 std::vector<std::uint8_t> pagesInTranscript(std::string_view transcript) {
   std::vector<std::uint8_t> pages;
   constexpr std::string_view label = "\r\n PAGE    ";
-  for (std::size_t at = transcript.find(label); at != std::string_view::npos;
-       at = transcript.find(label, at)) {
+  for (std::size_t at = transcript.find(label); at != std::string_view::npos; at = transcript.find(label, at)) {
     at += label.size();
     int page = 0;
     while (at < transcript.size() && transcript[at] >= '0' && transcript[at] <= '9') {
@@ -561,14 +581,12 @@ std::vector<std::uint8_t> pagesInTranscript(std::string_view transcript) {
     }
     return out;
   };
-  return ::testing::AssertionFailure()
-         << expected.size() << " pages expected, " << shown.size() << " drawn; they part at draw " << i
-         << ": expected ... " << around(expected) << "drawn ... " << around(shown);
+  return ::testing::AssertionFailure() << expected.size() << " pages expected, " << shown.size()
+                                       << " drawn; they part at draw " << i << ": expected ... " << around(expected)
+                                       << "drawn ... " << around(shown);
 }
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // One whole session of the script. Terminal keys go in small writes, each
 // taken before the next; redirected input goes a stretch of ten thousand
@@ -583,8 +601,7 @@ void soak(KeyPath path) {
   const KeyScript script = ScriptWriter(seed, path).write();
   const bool typed = path == KeyPath::terminal;
   std::printf("[   soak   ] seed 0x%llx: %zu keys, %zu bytes %s\n", static_cast<unsigned long long>(seed),
-              script.keys.size(), script.endByte.back(),
-              typed ? "typed on the terminal" : "on standard input, a pipe");
+              script.keys.size(), script.endByte.back(), typed ? "typed on the terminal" : "on standard input, a pipe");
   std::printf("[   soak   ] %s\n", script.census().c_str());
 
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
@@ -613,16 +630,17 @@ void soak(KeyPath path) {
     for (;;) {
       s.pumpFor(2ms);
       if (!s.running()) {
-        return ::testing::AssertionFailure()
-               << "the run ended with " << s.exitStatus()->describe() << " after " << keyCount
-               << " keys; the last: " << lastKeys(script, keyCount) << "\n" << s.screenDump();
+        return ::testing::AssertionFailure() << "the run ended with " << s.exitStatus()->describe() << " after "
+                                             << keyCount << " keys; the last: " << lastKeys(script, keyCount) << "\n"
+                                             << s.screenDump();
       }
       quiet = probe.waitingForKey() ? quiet + 1 : 0;
       if (quiet == 2) return ::testing::AssertionSuccess();
       if (Clock::now() > deadline) {
         return ::testing::AssertionFailure()
-               << "the program did not take the keys within " << stallLimit.count() << " ms, after "
-               << keyCount << " keys; the last: " << lastKeys(script, keyCount) << "\n" << s.screenDump();
+               << "the program did not take the keys within " << stallLimit.count() << " ms, after " << keyCount
+               << " keys; the last: " << lastKeys(script, keyCount) << "\n"
+               << s.screenDump();
       }
     }
   };
@@ -656,15 +674,14 @@ void soak(KeyPath path) {
         nextCheckpoint < script.checkpoints.size() && script.checkpoints[nextCheckpoint].keyCount == sent;
     if (isBrowser(now.place) ? typed : atCheckpoint) {
       const std::string marker = atCheckpoint ? script.checkpoints[nextCheckpoint].marker : std::string();
-      ASSERT_TRUE(showsState(s, now, marker))
-          << "after " << sent << " keys; the last: " << lastKeys(script, sent);
+      ASSERT_TRUE(showsState(s, now, marker)) << "after " << sent << " keys; the last: " << lastKeys(script, sent);
     }
     if (atCheckpoint) {
       auto memory = programMemory(s.pid());
       ASSERT_TRUE(memory.has_value());
       readings.push_back({sent, *memory});
-      std::printf("[   soak   ] %6zu keys, %5.1f s: resident %ld KiB, peak %ld KiB, in %s\n", sent,
-                  secondsSince(start), memory->residentKiB, memory->peakKiB, placeName(now.place));
+      std::printf("[   soak   ] %6zu keys, %5.1f s: resident %ld KiB, peak %ld KiB, in %s\n", sent, secondsSince(start),
+                  memory->residentKiB, memory->peakKiB, placeName(now.place));
       ++nextCheckpoint;
     }
   }
@@ -679,8 +696,7 @@ void soak(KeyPath path) {
   EXPECT_EQ(tree.snapshot(), dataAtStart) << "the data files were changed";
   if (!typed) {
     const std::string texts = readFile(transcript);
-    std::printf("[   soak   ] %zu pages drawn, %zu bytes of screen texts\n", script.pagesDrawn.size(),
-                texts.size());
+    std::printf("[   soak   ] %zu pages drawn, %zu bytes of screen texts\n", script.pagesDrawn.size(), texts.size());
     EXPECT_TRUE(samePages(script.pagesDrawn, pagesInTranscript(texts)))
         << "every N and B draws the page it leads to, and no other";
   }

@@ -87,14 +87,14 @@ std::optional<std::string> readIfThere(const fs::path& path) {
 // status; when told to, it prints a marker, and then it keeps the window open.
 class ClientRun {
  public:
-  ClientRun(const Client& client, const DataTree& tree)
-      : client_(client), name_(uniqueName()) {
+  ClientRun(const Client& client, const DataTree& tree) : client_(client), name_(uniqueName()) {
     fs::path home = scratch_.path() / "home";
     fs::create_directory(home);
     fs::path sockets = scratch_.path() / "sockets";
     fs::create_directory(sockets);
     chmod(sockets.c_str(), 0700);  // screen insists on a private socket folder
 
+    // clang-format off
     writeFile(wrapper(), "#!/bin/sh\n"
                          "d=" + shellQuoted(scratch_.path().string()) + "\n"
                          "printf '%s' \"$TERM\" > \"$d/term\"\n"
@@ -107,6 +107,7 @@ class ClientRun {
                          "while [ ! -e \"$d/go\" ]; do sleep 0.05; done\n"
                          "printf '" + std::string(endMarker) + "'\n"
                          "exec sleep 600\n");
+    // clang-format on
 
     environment_ = {"LANG=C.UTF-8", "TERM=" + client.outerTerm, "PATH=/usr/bin:/bin", "SHELL=/bin/sh",
                     "HOME=" + home.string()};
@@ -117,8 +118,8 @@ class ClientRun {
     options.workingDirectory = scratch_.path().string();
     if (isScreen(client)) {
       // No user or system start-up file: screen's own defaults.
-      environment_.insert(environment_.end(), {"SCREENRC=/dev/null", "SYSSCREENRC=/dev/null",
-                                               "SCREENDIR=" + sockets.string()});
+      environment_.insert(environment_.end(),
+                          {"SCREENRC=/dev/null", "SYSSCREENRC=/dev/null", "SCREENDIR=" + sockets.string()});
       options.arguments = {"-S", name_};
     } else {
       environment_.push_back("TMUX_TMPDIR=" + sockets.string());
@@ -133,9 +134,8 @@ class ClientRun {
     std::string env;
     for (const auto& e : environment_) env += shellQuoted(e) + " ";
     std::string client = findInPath(client_.command);
-    std::string stop = isScreen(client_)
-                           ? client + " -S " + name_ + " -X quit"
-                           : client + " -L " + name_ + " kill-server";
+    std::string stop =
+        isScreen(client_) ? client + " -S " + name_ + " -X quit" : client + " -L " + name_ + " kill-server";
     (void)!std::system(("env -i " + env + stop + " >/dev/null 2>&1").c_str());
     session_->waitExit(2000ms);
   }
@@ -171,8 +171,8 @@ class ClientRun {
     auto before = readIfThere(scratch_.path() / "modes-before");
     auto after = waitForFile("modes-after");
     if (!before || !after || *before != *after) {
-      problems += "the window's terminal modes were " + before.value_or("?") + " and became " +
-                  after.value_or("?") + "\n";
+      problems +=
+          "the window's terminal modes were " + before.value_or("?") + " and became " + after.value_or("?") + "\n";
     }
     writeFile(scratch_.path() / "go", "");
     PtySession& s = terminal();

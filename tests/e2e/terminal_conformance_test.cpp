@@ -227,8 +227,7 @@ TEST_P(Conformance, EverySequenceSentIsOneTheEntryDeclares) {
   for (const auto& s : undeclared) distinct.insert(printable(s));
   std::string list;
   for (const auto& s : distinct) list += "  " + s + "\n";
-  EXPECT_TRUE(undeclared.empty()) << undeclared.size() << " sequences not declared by " << GetParam() << ":\n"
-                                  << list;
+  EXPECT_TRUE(undeclared.empty()) << undeclared.size() << " sequences not declared by " << GetParam() << ":\n" << list;
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, Conformance,

@@ -11,16 +11,15 @@ namespace trelkova::e2e {
 namespace {
 
 std::string sizeNotice(int rows, int columns) {
-  std::string text = "Terminal " + std::to_string(columns) + "x" + std::to_string(rows) +
-                     ", needs 80x25: enlarge the window";
+  std::string text =
+      "Terminal " + std::to_string(columns) + "x" + std::to_string(rows) + ", needs 80x25: enlarge the window";
   return text.substr(0, static_cast<std::size_t>(columns));
 }
 
 // A terminal smaller than 80 x 25 shows the cells of the screen that fit; its
 // last row holds the notice in reverse video from column 1 and, after the
 // notice, the screen's cells. Nothing else is in reverse video.
-::testing::AssertionResult waitForScreenWithNotice(PtySession& s, const ExpectedScreen& screen,
-                                                   std::string_view what) {
+::testing::AssertionResult waitForScreenWithNotice(PtySession& s, const ExpectedScreen& screen, std::string_view what) {
   const int rows = s.rows();
   const int columns = s.columns();
   const std::string notice = sizeNotice(rows, columns);
@@ -47,8 +46,8 @@ std::string sizeNotice(int rows, int columns) {
   };
   auto done = [&] { return screenMatches(s, shown) && reverseProblems().empty(); };
   if (s.waitFor(done, what)) return ::testing::AssertionSuccess();
-  auto failure = ::testing::AssertionFailure() << "timed out waiting for " << what << " with the notice \""
-                                               << notice << "\" on row " << rows << "\n";
+  auto failure = ::testing::AssertionFailure()
+                 << "timed out waiting for " << what << " with the notice \"" << notice << "\" on row " << rows << "\n";
   for (const auto& d : screenDifferences(s, shown)) failure << "  " << d << "\n";
   std::string reverse = reverseProblems();
   if (!reverse.empty()) failure << "  " << reverse.substr(0, 400) << "\n";

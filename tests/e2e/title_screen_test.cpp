@@ -12,8 +12,8 @@ namespace {
 // Enter on the title screen goes on: the whole program shows its menu (left
 // here with selection 3); a program that ends after the title ends with 0.
 void finishAfterTitle(PtySession& s) {
-  ASSERT_TRUE(asAssertion(s.waitFor([&] { return !s.running() || screenMatches(s, mainMenu()); },
-                                    "the main menu, or the end of the run")));
+  ASSERT_TRUE(asAssertion(
+      s.waitFor([&] { return !s.running() || screenMatches(s, mainMenu()); }, "the main menu, or the end of the run")));
   if (s.running()) {
     ASSERT_TRUE(waitForMenu(s));
     s.sendKeys("3\r");

@@ -101,8 +101,10 @@ TEST_F(FileNameTest, NamesResolveToTheirFullUpperCaseForm) {
       {"C:\\TREL*\\X", "", errBadFileName},
       {"ABC.TXT*", "", errBadFileName},
       {"A\tB", "", errBadFileName},
+      // clang-format off
       {"A\x01" "B", "", errBadFileName},
       {"A\x1F" "B", "", errBadFileName},
+      // clang-format on
       {std::string("A\0B", 3), "", errBadFileName},
       {"1:X", "", errBadFileName},
       {":X", "", errBadFileName},
@@ -155,8 +157,7 @@ TEST_F(FileNameTest, ADriveIsAFolderOfTheDataRoot) {
   EXPECT_EQ(raisedError([&] { resolveFileName("E:\\X", host); }), errDeviceUnavailable);
   // A host without a data root has no drives at all.
   PosixHostFiles nowhere{""};
-  EXPECT_EQ(raisedError([&] { resolveFileName("C:\\TRELKOVA\\FXDICREG.DAT", nowhere); }),
-            errDeviceUnavailable);
+  EXPECT_EQ(raisedError([&] { resolveFileName("C:\\TRELKOVA\\FXDICREG.DAT", nowhere); }), errDeviceUnavailable);
 }
 
 }  // namespace

@@ -156,9 +156,9 @@ namespace trelkova {
 
 // gtest prints a condition by its name.
 inline void PrintTo(HostCondition condition, std::ostream* out) {
-  constexpr const char* names[] = {"none",           "notFound",         "folderNotFound", "alreadyExists",
-                                   "noHandle",       "accessDenied",     "sharingViolation", "folderFull",
-                                   "writeProtected", "unitUnknown",      "driveNotReady",  "unreadableMedium",
+  constexpr const char* names[] = {"none",           "notFound",     "folderNotFound",   "alreadyExists",
+                                   "noHandle",       "accessDenied", "sharingViolation", "folderFull",
+                                   "writeProtected", "unitUnknown",  "driveNotReady",    "unreadableMedium",
                                    "deviceFailure",  "other"};
   *out << names[static_cast<int>(condition)];
 }

@@ -219,8 +219,7 @@ TEST_F(HostFailuresTest, ASharingViolationIsNeverRetried) {
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
   host.failures[HostCall::openFile] = {HostCondition::sharingViolation};
   FileTable files{host};
-  EXPECT_EQ(raisedError([&] { files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode); }),
-            errPermissionDenied);
+  EXPECT_EQ(raisedError([&] { files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode); }), errPermissionDenied);
   EXPECT_EQ(host.fileAccesses, std::vector<HostAccess>{HostAccess::readWrite});
 }
 

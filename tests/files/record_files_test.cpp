@@ -115,17 +115,16 @@ TEST_F(RecordFilesTest, AMissingFileIsCreatedEmptyAndStays) {
   // Opened again, it is the same file, not a new one.
   files.openRecordFile("c:\\trelkova\\fxdicreg.dat", 1, 20, recordAccessMode);
   files.closeAllFiles();
-  EXPECT_EQ(folders.contents(), (std::set<std::string>{"drive_c", "drive_c/TRELKOVA", "drive_c/TRELKOVA/FXDICREG.DAT"}));
+  EXPECT_EQ(folders.contents(),
+            (std::set<std::string>{"drive_c", "drive_c/TRELKOVA", "drive_c/TRELKOVA/FXDICREG.DAT"}));
 }
 
 TEST_F(RecordFilesTest, AMissingFolderIsPathNotFoundAndNothingIsCreated) {
-  EXPECT_EQ(raisedError([&] { files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode); }),
-            errPathNotFound);
+  EXPECT_EQ(raisedError([&] { files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode); }), errPathNotFound);
   EXPECT_FALSE(files.isBound(1));
   // A file where the folder should be does not make a folder either.
   folders.write("drive_c/OTHER", "x");
-  EXPECT_EQ(raisedError([&] { files.openRecordFile("C:\\OTHER\\X.DAT", 1, 20, recordAccessMode); }),
-            errPathNotFound);
+  EXPECT_EQ(raisedError([&] { files.openRecordFile("C:\\OTHER\\X.DAT", 1, 20, recordAccessMode); }), errPathNotFound);
   EXPECT_EQ(folders.contents(), (std::set<std::string>{"drive_c", "drive_c/OTHER"}));
 }
 
@@ -143,9 +142,8 @@ TEST_F(RecordFilesTest, NamesOnTheHostMatchWithoutRegardToCase) {
   files.closeAllFiles();
 
   // Nothing new was made beside them.
-  EXPECT_EQ(folders.contents(),
-            (std::set<std::string>{"drive_c", "drive_c/trelkova", "drive_c/trelkova/VariCReg.Dat",
-                                   "drive_c/trelkova/fxdicreg.dat"}));
+  EXPECT_EQ(folders.contents(), (std::set<std::string>{"drive_c", "drive_c/trelkova", "drive_c/trelkova/VariCReg.Dat",
+                                                       "drive_c/trelkova/fxdicreg.dat"}));
   EXPECT_EQ(folders.read("drive_c/trelkova/fxdicreg.dat"), fixed);
   EXPECT_EQ(folders.read("drive_c/trelkova/VariCReg.Dat"), adjustable);
 }
@@ -198,10 +196,18 @@ void build(const DriveFolders& folders, const std::vector<LayoutEntry>& layout) 
     const std::filesystem::path path = folders.root() / entry.path;
     std::filesystem::create_directories(path.parent_path());
     switch (entry.kind) {
-      case LayoutEntry::file: folders.write(entry.path, entry.content); break;
-      case LayoutEntry::folder: std::filesystem::create_directories(path); break;
-      case LayoutEntry::link: std::filesystem::create_symlink(entry.content, path); break;
-      case LayoutEntry::fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); break;
+      case LayoutEntry::file:
+        folders.write(entry.path, entry.content);
+        break;
+      case LayoutEntry::folder:
+        std::filesystem::create_directories(path);
+        break;
+      case LayoutEntry::link:
+        std::filesystem::create_symlink(entry.content, path);
+        break;
+      case LayoutEntry::fifo:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        break;
       case LayoutEntry::socket: {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
@@ -248,58 +254,75 @@ TEST(RecordFileLinksTest, LinksAreFollowedWhileTheyStayInsideTheDrive) {
   struct Case {
     const char* layoutName;
     std::vector<LayoutEntry> layout;
-    int error;                // 0: the open succeeds
-    std::string firstBytes;   // what record 1 then starts with
+    int error;               // 0: the open succeeds
+    std::string firstBytes;  // what record 1 then starts with
   };
   const Case cases[] = {
       {"file -> file beside it",
        {{"drive_c/TRELKOVA/FIXED.DAT", E::file, "FIXED DATA"}, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "FIXED.DAT"}},
-       0, "FIXED DATA"},
+       0,
+       "FIXED DATA"},
       {"folder -> folder beside it",
        {{"drive_c/CATALOG/FXDICREG.DAT", E::file, "CATALOGUE"}, {"drive_c/TRELKOVA", E::link, "CATALOG"}},
-       0, "CATALOGUE"},
+       0,
+       "CATALOGUE"},
       {"file -> ../ another folder",
-       {{"drive_c/SHARED/FIXED.DAT", E::file, "SHARED"}, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "../SHARED/FIXED.DAT"}},
-       0, "SHARED"},
+       {{"drive_c/SHARED/FIXED.DAT", E::file, "SHARED"},
+        {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "../SHARED/FIXED.DAT"}},
+       0,
+       "SHARED"},
       {"../ from the folder the link is in, not the one it was reached by",
        {{"drive_c/A/CATALOG/FXDICREG.DAT", E::link, "../COMMON/F.DAT"},
         {"drive_c/A/COMMON/F.DAT", E::file, "COMMON"},
         {"drive_c/TRELKOVA", E::link, "A/CATALOG"}},
-       0, "COMMON"},
+       0,
+       "COMMON"},
       {"./ and a trailing slash",
        {{"drive_c/CATALOG/FXDICREG.DAT", E::file, "CATALOGUE"}, {"drive_c/TRELKOVA", E::link, "./CATALOG/"}},
-       0, "CATALOGUE"},
+       0,
+       "CATALOGUE"},
       {"a target in other letter case",
        {{"drive_c/TRELKOVA/FIXED.DAT", E::file, "FIXED DATA"}, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "fixed.dat"}},
-       0, "FIXED DATA"},
+       0,
+       "FIXED DATA"},
       {"a chain of 40 links", linkChain(40), 0, "FIXED DATA"},
       {"a chain of 41 links", linkChain(41), errPathFileAccessError, ""},
       {"file -> out of the drive",
        {secret, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "../../outside/SECRET.DAT"}},
-       errPathFileAccessError, ""},
+       errPathFileAccessError,
+       ""},
       {"file -> out of the drive and back in",
        {{"drive_c/TRELKOVA/FIXED.DAT", E::file, "FIXED DATA"},
         {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "../../drive_c/TRELKOVA/FIXED.DAT"}},
-       errPathFileAccessError, ""},
-      {"file -> an absolute path", {secret, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "/etc/hostname"}},
-       errPathFileAccessError, ""},
+       errPathFileAccessError,
+       ""},
+      {"file -> an absolute path",
+       {secret, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "/etc/hostname"}},
+       errPathFileAccessError,
+       ""},
       {"file -> nothing", {{"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "MISSING.DAT"}}, errPathFileAccessError, ""},
       {"file -> itself", {{"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "FXDICREG.DAT"}}, errPathFileAccessError, ""},
       {"file -> another link -> the first",
-       {{"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "OTHER.DAT"}, {"drive_c/TRELKOVA/OTHER.DAT", E::link, "FXDICREG.DAT"}},
-       errPathFileAccessError, ""},
+       {{"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "OTHER.DAT"},
+        {"drive_c/TRELKOVA/OTHER.DAT", E::link, "FXDICREG.DAT"}},
+       errPathFileAccessError,
+       ""},
       {"file -> a folder",
        {{"drive_c/TRELKOVA/SUB", E::folder, ""}, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "SUB"}},
-       errPathFileAccessError, ""},
+       errPathFileAccessError,
+       ""},
       {"file -> a FIFO",
        {{"drive_c/TRELKOVA/PIPE", E::fifo, ""}, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "PIPE"}},
-       errPathFileAccessError, ""},
+       errPathFileAccessError,
+       ""},
       {"a FIFO", {{"drive_c/TRELKOVA/FXDICREG.DAT", E::fifo, ""}}, errPathFileAccessError, ""},
       {"a socket", {{"drive_c/TRELKOVA/FXDICREG.DAT", E::socket, ""}}, errPathFileAccessError, ""},
       {"folder -> out of the drive", {secret, {"drive_c/TRELKOVA", E::link, "../../outside"}}, errPathNotFound, ""},
       {"folder -> nothing", {{"drive_c/TRELKOVA", E::link, "NOWHERE"}}, errPathNotFound, ""},
       {"folder -> a file",
-       {{"drive_c/FILE.DAT", E::file, "FILE"}, {"drive_c/TRELKOVA", E::link, "FILE.DAT"}}, errPathNotFound, ""},
+       {{"drive_c/FILE.DAT", E::file, "FILE"}, {"drive_c/TRELKOVA", E::link, "FILE.DAT"}},
+       errPathNotFound,
+       ""},
       {"folder -> the drive's parent", {{"drive_c/TRELKOVA", E::link, ".."}}, errPathNotFound, ""},
   };
   for (const Case& c : cases) {

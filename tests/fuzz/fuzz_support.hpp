@@ -56,5 +56,4 @@ class ByteReader {
 }  // namespace trelkova::fuzzing
 
 // A broken invariant of the code under test.
-#define FUZZ_CHECK(condition) \
-  ((condition) ? (void)0 : ::trelkova::fuzzing::failCheck(#condition, __FILE__, __LINE__))
+#define FUZZ_CHECK(condition) ((condition) ? (void)0 : ::trelkova::fuzzing::failCheck(#condition, __FILE__, __LINE__))

@@ -77,27 +77,31 @@ std::string unknownSequence(std::string_view material) {
 // ending in an intermediate byte, one beginning another.
 const std::vector<trelkova::TerminalKeyString>& terminalKeys() {
   static const std::vector<trelkova::TerminalKeyString> keys = {
-      {"\x1bOQ", {'/', 0}}, {"\x1bOl", {'+', 0}}, {"\x1b[7$", {0, 71}}, {"\x1b[9$", {0, 90}},
-      {"\x1b[5z", {0, 91}}, {"\x1b[5z1", {0, 92}}, {"\x1b[G", {0, 83}}, {"\x1bq", {0, 16}},
-      {"\x1b[1;5D", {0, 115}}, {"\x1b[[A", {0, 59}},
+      {"\x1bOQ", {'/', 0}},  {"\x1bOl", {'+', 0}}, {"\x1b[7$", {0, 71}}, {"\x1b[9$", {0, 90}},    {"\x1b[5z", {0, 91}},
+      {"\x1b[5z1", {0, 92}}, {"\x1b[G", {0, 83}},  {"\x1bq", {0, 16}},   {"\x1b[1;5D", {0, 115}}, {"\x1b[[A", {0, 59}},
   };
   return keys;
 }
 
 KeyDecoder makeDecoder(int setup) {
   switch (setup) {
-    case 1: return KeyDecoder(trelkova::KeyDecoderSetup{false, {}});
-    case 2: return KeyDecoder(trelkova::KeyDecoderSetup{true, {}});
-    case 3: return KeyDecoder(trelkova::KeyDecoderSetup{false, terminalKeys()});
-    case 4: return KeyDecoder(trelkova::KeyDecoderSetup{true, terminalKeys()});
-    default: return KeyDecoder();
+    case 1:
+      return KeyDecoder(trelkova::KeyDecoderSetup{false, {}});
+    case 2:
+      return KeyDecoder(trelkova::KeyDecoderSetup{true, {}});
+    case 3:
+      return KeyDecoder(trelkova::KeyDecoderSetup{false, terminalKeys()});
+    case 4:
+      return KeyDecoder(trelkova::KeyDecoderSetup{true, terminalKeys()});
+    default:
+      return KeyDecoder();
   }
 }
 
 // Keys that end at their last byte in every set-up.
 constexpr std::string_view kKeyStrings[] = {
-    "x", "\r", "\x7f", "\x1b[D", "\x1bOA", "\x1b[3$", "\x1b[7^", "\x1b[8@", "\x1b[25~", "\x1b[4h",
-    "\x1b[P", "\x1bOM", "\x1bOp", "\x1b[1;5C", "\x1b[[A", "\x1bOd", "\x1b[a", "\x1bx", "\xc3\xa9",
+    "x",      "\r",     "\x7f",   "\x1b[D",    "\x1bOA",  "\x1b[3$", "\x1b[7^", "\x1b[8@", "\x1b[25~", "\x1b[4h",
+    "\x1b[P", "\x1bOM", "\x1bOp", "\x1b[1;5C", "\x1b[[A", "\x1bOd",  "\x1b[a",  "\x1bx",   "\xc3\xa9",
 };
 
 void checkKeys(const Keys& keys, std::size_t from) {

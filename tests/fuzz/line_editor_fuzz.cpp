@@ -141,12 +141,13 @@ class ShadowLine {
     std::fprintf(stderr, "line begun at %d,%d, length %d, position %d, %s mode, longest %d%s\n", startRow_,
                  startColumn_, editor_.length(), editor_.position(), editor_.insertMode() ? "insert" : "overwrite",
                  longest_, labelsSwitched_ ? ", labels switched" : "");
-    std::fprintf(stderr, "screen cursor %d,%d; shown cursor %d,%d\n", screen_.row(), screen_.column(),
-                 display_.lastRow, display_.lastColumn);
+    std::fprintf(stderr, "screen cursor %d,%d; shown cursor %d,%d\n", screen_.row(), screen_.column(), display_.lastRow,
+                 display_.lastColumn);
     std::fprintf(stderr, "line: \"%s\"\n", printable(editor_.buffer()).c_str());
     for (int row = 1; row <= screenRows; ++row) {
       Text cells;
-      for (int column = 1; column <= screenColumns; ++column) cells += static_cast<char>(screen_.cell(row, column).code);
+      for (int column = 1; column <= screenColumns; ++column)
+        cells += static_cast<char>(screen_.cell(row, column).code);
       std::fprintf(stderr, "%2d|%s|\n", row, printable(cells).c_str());
     }
   }

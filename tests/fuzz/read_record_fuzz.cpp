@@ -173,8 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const Read& read : plan) {
       if (openError != 0) break;
-      const Expected expected = expectedRead(contents, fileNumber, recordLength, read.fileNumber, read.recordNumber,
-                                             read.length);
+      const Expected expected =
+          expectedRead(contents, fileNumber, recordLength, read.fileNumber, read.recordNumber, read.length);
       // A block of exactly the read's size (at least one byte to hold the
       // marks), so that a write past it is caught.
       const std::size_t blockSize = read.length > 0 ? static_cast<std::size_t>(read.length) : 1;

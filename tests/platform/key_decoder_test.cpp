@@ -12,9 +12,7 @@
 
 namespace trelkova {
 
-void PrintTo(const KeyPress& k, std::ostream* os) {
-  *os << "(" << int{k.character} << "," << int{k.scan} << ")";
-}
+void PrintTo(const KeyPress& k, std::ostream* os) { *os << "(" << int{k.character} << "," << int{k.scan} << ")"; }
 
 namespace {
 
@@ -61,6 +59,7 @@ void expectCases(const std::vector<Case>& cases) {
 }
 
 TEST(KeyDecoder, SingleBytes) {
+  // clang-format off
   expectCases({
       {"\x7f", {ch(8, 14)}},   {"\b", {ch(8, 14)}},     {"\r", {ch(13, 28)}},
       {"\t", {ch(9, 15)}},     {"\x01", {ch(1, 30)}},   {"\x03", {ch(3, 46)}},
@@ -72,6 +71,7 @@ TEST(KeyDecoder, SingleBytes) {
       // NUL from a terminal is Ctrl-Space, never Ctrl-Break (0, 0).
       {std::string("\0", 1), {}}, {std::string("a\0b", 3), {ch('a'), ch('b')}},
   });
+  // clang-format on
 }
 
 // PC codes of each extended key: plain, Shift, Ctrl, Alt.
@@ -87,10 +87,8 @@ const std::vector<ExtendedKey> kExtendedKeys = {
     {"Down", {"\x1b[B", "\x1bOB"}, {"\x1b[1;%B"}, 80, 80, 145, 160},
     {"Right", {"\x1b[C", "\x1bOC"}, {"\x1b[1;%C"}, 77, 77, 116, 157},
     {"Left", {"\x1b[D", "\x1bOD"}, {"\x1b[1;%D"}, 75, 75, 115, 155},
-    {"Home", {"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~"}, {"\x1b[1;%H", "\x1b[1;%~", "\x1b[7;%~"},
-     71, 71, 119, 151},
-    {"End", {"\x1b[F", "\x1bOF", "\x1b[4~", "\x1b[8~"}, {"\x1b[1;%F", "\x1b[4;%~", "\x1b[8;%~"},
-     79, 79, 117, 159},
+    {"Home", {"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~"}, {"\x1b[1;%H", "\x1b[1;%~", "\x1b[7;%~"}, 71, 71, 119, 151},
+    {"End", {"\x1b[F", "\x1bOF", "\x1b[4~", "\x1b[8~"}, {"\x1b[1;%F", "\x1b[4;%~", "\x1b[8;%~"}, 79, 79, 117, 159},
     {"Ins", {"\x1b[2~"}, {"\x1b[2;%~"}, 82, 82, 146, 162},
     {"Del", {"\x1b[3~"}, {"\x1b[3;%~"}, 83, 83, 147, 163},
     {"PgUp", {"\x1b[5~"}, {"\x1b[5;%~"}, 73, 73, 132, 153},
@@ -112,6 +110,7 @@ const std::vector<ExtendedKey> kExtendedKeys = {
 // Which of a key's codes a modifier parameter selects: Alt (or Meta) before
 // Ctrl before Shift.
 int codeFor(const ExtendedKey& key, int modifier) {
+  // clang-format off
   switch (modifier) {
     case 1: return key.plain;
     case 2: return key.shift;
@@ -119,6 +118,7 @@ int codeFor(const ExtendedKey& key, int modifier) {
     case 3: case 4: case 7: case 8: case 9: case 10: case 16: return key.alt;
     default: ADD_FAILURE() << "no expectation for modifier " << modifier; return -1;
   }
+  // clang-format on
 }
 
 std::string withModifier(std::string form, int modifier) {
@@ -132,13 +132,13 @@ TEST(KeyDecoder, ExtendedKeysInEveryFormAndModifier) {
     for (const auto& form : key.modifiedForms)
       for (int modifier : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16}) {
         const std::string bytes = withModifier(form, modifier);
-        EXPECT_EQ(decodeAll(bytes), Keys{ext(codeFor(key, modifier))})
-            << key.name << " " << printable(bytes);
+        EXPECT_EQ(decodeAll(bytes), Keys{ext(codeFor(key, modifier))}) << key.name << " " << printable(bytes);
       }
   }
 }
 
 TEST(KeyDecoder, ChosenModifiedKeys) {
+  // clang-format off
   expectCases({
       {"\x1b[1;5D", {ext(115)}}, {"\x1b[1;5C", {ext(116)}}, {"\x1b[1;5F", {ext(117)}},
       {"\x1b[6;5~", {ext(118)}}, {"\x1b[1;5H", {ext(119)}}, {"\x1b[5;5~", {ext(132)}},
@@ -150,6 +150,7 @@ TEST(KeyDecoder, ChosenModifiedKeys) {
       {"\x1b[a", {ext(72)}},  {"\x1b[d", {ext(75)}},  {"\x1bOa", {ext(141)}}, {"\x1bOb", {ext(145)}},
       {"\x1bOc", {ext(116)}}, {"\x1bOd", {ext(115)}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, ShiftTabAndKeysAfterEsc) {
@@ -170,12 +171,14 @@ TEST(KeyDecoder, ShiftTabAndKeysAfterEsc) {
 }
 
 TEST(KeyDecoder, AltLettersDigitsAndPunctuation) {
+  // clang-format off
   const std::pair<char, int> letters[] = {
       {'Q', 16}, {'W', 17}, {'E', 18}, {'R', 19}, {'T', 20}, {'Y', 21}, {'U', 22},
       {'I', 23}, {'O', 24}, {'P', 25}, {'A', 30}, {'S', 31}, {'D', 32}, {'F', 33},
       {'G', 34}, {'H', 35}, {'J', 36}, {'K', 37}, {'L', 38}, {'Z', 44}, {'X', 45},
       {'C', 46}, {'V', 47}, {'B', 48}, {'N', 49}, {'M', 50},
   };
+  // clang-format on
   for (const auto& [letter, scan] : letters) {
     const char lower = static_cast<char>(letter - 'A' + 'a');
     EXPECT_EQ(decodeAll(std::string("\x1b") + lower), Keys{ext(scan)}) << lower;
@@ -185,17 +188,19 @@ TEST(KeyDecoder, AltLettersDigitsAndPunctuation) {
   }
   const std::string digits = "1234567890";
   for (std::size_t i = 0; i < digits.size(); ++i)
-    EXPECT_EQ(decodeAll(std::string("\x1b") + digits[i]), Keys{ext(120 + static_cast<int>(i))})
-        << digits[i];
+    EXPECT_EQ(decodeAll(std::string("\x1b") + digits[i]), Keys{ext(120 + static_cast<int>(i))}) << digits[i];
+  // clang-format off
   expectCases({
       {"\x1b-", {ext(130)}}, {"\x1b=", {ext(131)}}, {"\x1b]", {ext(27)}}, {"\x1b;", {ext(39)}},
       {"\x1b'", {ext(40)}},  {"\x1b`", {ext(41)}},  {"\x1b\\", {ext(43)}}, {"\x1b,", {ext(51)}},
       {"\x1b.", {ext(52)}},  {"\x1b/", {ext(53)}},  {"\x1b!", {ext(120)}}, {"\x1b+", {ext(131)}},
       {"\x1b?", {ext(53)}},  {"\x1b~", {ext(41)}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, Utf8Characters) {
+  // clang-format off
   expectCases({
       {"\u00E9", {ch(130)}}, {"\u00FC", {ch(129)}}, {"\u00A3", {ch(156)}}, {"\u00DF", {ch(225)}},
       {"\u00B5", {ch(230)}}, {"\u03BC", {ch(230)}}, {"\u03A9", {ch(234)}}, {"\u2126", {ch(234)}},
@@ -208,9 +213,11 @@ TEST(KeyDecoder, Utf8Characters) {
       // Alt with a national character has no PC code.
       {"\x1b\u00E9", {}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, MalformedUtf8IsDropped) {
+  // clang-format off
   expectCases({
       {"\xc3", {}},                     // cut short
       {"\xc3" "a", {ch('a')}},          // broken off by an ASCII byte
@@ -228,11 +235,13 @@ TEST(KeyDecoder, MalformedUtf8IsDropped) {
       {"\xfe\xff", {}},
       {"\xc3\xc3\xa9", {ch(130)}},      // a new lead breaks off the first one
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
   std::string overlong = "\x1b[" + std::string(200, '1') + "A";
   std::string overlongTilde = "\x1b[" + std::string(40, ';') + "~";
+  // clang-format off
   expectCases({
       {"\x1b[99~", {}},        {"\x1b[16~", {}},        {"\x1b[22~", {}},
       {"\x1b[200~", {}},       {"\x1b[201~", {}},       {"\x1b[?1h", {}},
@@ -250,17 +259,21 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
       {"\x1b[12\r", {ch(13, 28)}},
       {"\x1bO\x7f", {ch(8, 14)}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, ApplicationKeypad) {
+  // clang-format off
   expectCases({
       {"\x1bOM", {ch(13, 28)}}, {"\x1bOp", {ch('0')}}, {"\x1bOy", {ch('9')}},
       {"\x1bOj", {ch('*')}},    {"\x1bOk", {ch('+')}}, {"\x1bOm", {ch('-')}},
       {"\x1bOn", {ch('.')}},    {"\x1bOo", {ch('/')}}, {"\x1bOX", {ch('=')}},
   });
+  // clang-format on
 }
 
 TEST(KeyDecoder, OtherTerminalFamilies) {
+  // clang-format off
   expectCases({
       // rxvt: $ Shift, ^ Ctrl, @ Ctrl-Shift in place of ~, the next key intact.
       {"\x1b[7^", {ext(119)}},  {"\x1b[8^", {ext(117)}},  {"\x1b[3$", {ext(83)}},
@@ -284,6 +297,7 @@ TEST(KeyDecoder, OtherTerminalFamilies) {
       {"\x1b[[1A", {}},         {"\x1b[[1Ax", {ch('x')}}, {"\x1b[[ Ex", {ch('x')}},
       {"\x1b[[\r", {ch(13, 28)}},
   });
+  // clang-format on
 }
 
 // The bare cursor keys by the cursor-key mode the program set.
@@ -292,6 +306,7 @@ TEST(KeyDecoder, CursorKeyModes) {
     std::string bytes;
     KeyPress either, normal, application;
   };
+  // clang-format off
   const ModeCase cases[] = {
       {"\x1b[A", ext(72), ext(72), ext(141)},  {"\x1bOA", ext(72), ext(141), ext(72)},
       {"\x1b[B", ext(80), ext(80), ext(145)},  {"\x1bOB", ext(80), ext(145), ext(80)},
@@ -302,6 +317,7 @@ TEST(KeyDecoder, CursorKeyModes) {
       {"\x1b[1;2A", ext(72), ext(72), ext(72)},    {"\x1bOH", ext(71), ext(71), ext(71)},
       {"\x1b[H", ext(71), ext(71), ext(71)},       {"\x1bOP", ext(59), ext(59), ext(59)},
   };
+  // clang-format on
   for (const auto& c : cases) {
     const std::pair<KeyDecoder, KeyPress> decoders[] = {
         {KeyDecoder(), c.either},
@@ -329,14 +345,14 @@ Keys decodeWith(const KeyDecoderSetup& setup, std::string_view bytes) {
 TEST(KeyDecoder, TerminalKeyStringsComeBeforeTheBuiltInForms) {
   const KeyDecoderSetup setup{false,
                               {
-                                  {"\x1bOQ", ch('/')},          // over F2
-                                  {"\x1b[11~", ext(59)},        // the same as built in
-                                  {"\x1b[G", ext(76)},          // no built-in reading
-                                  {"\x1b[9$", ext(90)},         // ends in an intermediate byte
-                                  {"\x1b[5z", ext(91)},         // begins a longer one
-                                  {"\x1b[5z1", ext(92)},        // never seen: z ends the sequence
-                                  {"\x1bOQ", ext(60)},          // a second reading: the first counts
-                                  {"\x1bq", ext(113)},          // ESC and one byte
+                                  {"\x1bOQ", ch('/')},    // over F2
+                                  {"\x1b[11~", ext(59)},  // the same as built in
+                                  {"\x1b[G", ext(76)},    // no built-in reading
+                                  {"\x1b[9$", ext(90)},   // ends in an intermediate byte
+                                  {"\x1b[5z", ext(91)},   // begins a longer one
+                                  {"\x1b[5z1", ext(92)},  // never seen: z ends the sequence
+                                  {"\x1bOQ", ext(60)},    // a second reading: the first counts
+                                  {"\x1bq", ext(113)},    // ESC and one byte
                                   // Not taken: a bare introducer, a control byte inside,
                                   // no ESC, too long, Ctrl-Break.
                                   {"\x1b[", ext(1)},
@@ -347,6 +363,7 @@ TEST(KeyDecoder, TerminalKeyStringsComeBeforeTheBuiltInForms) {
                                   {"\x1b[3~", ch(0, 0)},
                                   {"\x1bq1", ext(6)},
                               }};
+  // clang-format off
   const Case cases[] = {
       {"\x1bOQ", {ch('/')}},       {"\x1bOQx", {ch('/'), ch('x')}}, {"\x1b[11~", {ext(59)}},
       {"\x1b[G", {ext(76)}},       {"\x1b[9$x", {ext(90), ch('x')}}, {"\x1b[5z", {ext(91)}},
@@ -358,6 +375,7 @@ TEST(KeyDecoder, TerminalKeyStringsComeBeforeTheBuiltInForms) {
       // A string whose start differs is no key string.
       {"\x1b[9~", {}},             {"\x1b[5y", {}},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(decodeWith(setup, c.bytes), c.keys) << printable(c.bytes);
 }
 
@@ -479,9 +497,8 @@ TEST(KeyDecoder, RandomBytesGiveOnlyRealKeys) {
     Keys out;
     std::int64_t now = 0;
     for (int i = 0; i < 2000; ++i) {
-      const std::uint8_t byte =
-          rng() % 2 ? static_cast<std::uint8_t>(favoured[rng() % favoured.size()])
-                    : static_cast<std::uint8_t>(rng() % 256);
+      const std::uint8_t byte = rng() % 2 ? static_cast<std::uint8_t>(favoured[rng() % favoured.size()])
+                                          : static_cast<std::uint8_t>(rng() % 256);
       now += rng() % 8 == 0 ? static_cast<std::int64_t>(rng() % 150) : 0;
       if (rng() % 16 == 0) d.tick(now, out);
       d.feed(byte, now, out);

@@ -41,7 +41,9 @@ struct Pty {
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
 
-  void type(std::string_view bytes) const { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void type(std::string_view bytes) const {
+    ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
 
   // What the terminal received, until it stays quiet for a moment.
   std::string received(int quietMs = 50) const {
@@ -283,7 +285,8 @@ TEST(StdinKeys, EveryByteIsACharacterCodeUntilTheEnd) {
   ASSERT_EQ(::write(input.write, "a\0\r\x1b\xE9", 5), 5);
   input.closeWrite();
   EXPECT_TRUE(keys.keyWaiting());
-  for (std::uint8_t byte : {std::uint8_t{'a'}, std::uint8_t{0}, std::uint8_t{13}, std::uint8_t{27}, std::uint8_t{0xE9}}) {
+  for (std::uint8_t byte :
+       {std::uint8_t{'a'}, std::uint8_t{0}, std::uint8_t{13}, std::uint8_t{27}, std::uint8_t{0xE9}}) {
     EXPECT_EQ(keys.waitKey(), (KeyPress{byte, 0}));
   }
   keys.discardWaiting();
@@ -409,7 +412,8 @@ TEST_F(TtyDisplayTest, ResizeRepaintsTheLastScreenWhole) {
 }
 
 TEST(TerminalLocale, CodesetNames) {
-  for (const char* yes : {"UTF-8", "utf8", "en_GB.UTF-8", "C.utf8", "de_DE.utf-8@euro"}) EXPECT_TRUE(namesUtf8(yes)) << yes;
+  for (const char* yes : {"UTF-8", "utf8", "en_GB.UTF-8", "C.utf8", "de_DE.utf-8@euro"})
+    EXPECT_TRUE(namesUtf8(yes)) << yes;
   for (const char* no : {"", "C", "POSIX", "ANSI_X3.4-1968", "ISO-8859-1", "en_US"}) EXPECT_FALSE(namesUtf8(no)) << no;
 }
 

@@ -57,8 +57,8 @@ std::string printable(std::string_view bytes) {
 }
 
 const char* const kEntries[] = {
-    "xterm-256color", "xterm", "screen", "screen-256color", "tmux-256color", "linux",
-    "putty", "rxvt-unicode-256color", "st-256color", "vte-256color", "vt220",
+    "xterm-256color",        "xterm",       "screen",       "screen-256color", "tmux-256color", "linux", "putty",
+    "rxvt-unicode-256color", "st-256color", "vte-256color", "vt220",
 };
 // Set-ups that are not an entry: no description with the cursor keys left in
 // normal mode, and the decoder with no set-up at all.
@@ -84,6 +84,7 @@ std::map<std::string, Expectation> commonExpectations() {
   // Plain bytes and reports, no key sequences.
   for (const char* cap : {"kbs", "kspd", "kmous"}) e[cap] = {true, {}};
 
+  // clang-format off
   struct Block { const char* plain; const char* stem; int code, ctrl, alt; };
   const Block block[] = {
       {"kcuu1", "UP", 72, 141, 152},  {"kcud1", "DN", 80, 145, 160},
@@ -94,6 +95,7 @@ std::map<std::string, Expectation> commonExpectations() {
       {"kfnd", "FND", 71, 119, 151},  // Find: where terminals send Home
       {"kslt", "SLT", 79, 117, 159},  // Select: End
   };
+  // clang-format on
   for (const auto& b : block) {
     key(b.plain, ext(b.code));
     const std::string k = std::string("k") + b.stem;
@@ -129,20 +131,21 @@ std::map<std::string, Expectation> commonExpectations() {
 // the character of x; otherwise the cursor key they are without Num Lock. The
 // middle key is none then.
 std::optional<Expectation> keypadExpectation(const std::string& cap, const std::string& bytes) {
+  // clang-format off
   const std::map<std::string, int> withoutNumLock = {
       {"ka1", 71}, {"ka2", 72}, {"ka3", 73}, {"kb1", 75}, {"kb2", 0}, {"kb3", 77},
       {"kc1", 79}, {"kc2", 80}, {"kc3", 81}, {"kp7", 71}, {"kp8", 72}, {"kp9", 73},
       {"kp4", 75}, {"kp5", 0},  {"kp6", 77}, {"kp1", 79}, {"kp2", 80}, {"kp3", 81},
       {"kpZRO", 82}, {"kpDOT", 83}, {"kbeg", 0},
   };
+  // clang-format on
   const auto it = withoutNumLock.find(cap);
   if (it == withoutNumLock.end()) return std::nullopt;
   const std::string applicationFinals = "pqrstuvwxyjklmnoMX";
   const std::string characters = "0123456789*+,-./\r=";
   if (bytes.size() == 3 && bytes.compare(0, 2, "\x1bO") == 0) {
     const auto at = applicationFinals.find(bytes[2]);
-    if (at != std::string::npos)
-      return Expectation{false, {characters[at] == '\r' ? ch(13, 28) : ch(characters[at])}};
+    if (at != std::string::npos) return Expectation{false, {characters[at] == '\r' ? ch(13, 28) : ch(characters[at])}};
   }
   if (it->second == 0) return Expectation{false, {}};
   return Expectation{false, {ext(it->second)}};
@@ -181,6 +184,7 @@ struct Row {
   Keys keys;
 };
 
+// clang-format off
 const Row kExtraRows[] = {
     // PuTTY with TERM=xterm (its default) or putty: application cursor keys,
     // where ESC [ A..D are its Ctrl-arrows.
@@ -232,6 +236,7 @@ const Row kExtraRows[] = {
     // Numbers between them are no key.
     {"xterm-256color", "\x1b[27~", {}}, {"xterm-256color", "\x1b[30~", {}}, {"linux", "\x1b[35~", {}},
 };
+// clang-format on
 
 // ---- The decoder as the program sets it up ------------------------------------------
 
@@ -268,8 +273,8 @@ class TerminalKeys : public ::testing::Test {
 
   // The key string alone, then with the next key in the same read, then after
   // a key: always exactly the expected keys, and every one a PC key.
-  static void expectDecoded(const KeyDecoder& setUp, const std::string& terminal,
-                            const std::string& what, const std::string& bytes, const Keys& keys) {
+  static void expectDecoded(const KeyDecoder& setUp, const std::string& terminal, const std::string& what,
+                            const std::string& bytes, const Keys& keys) {
     const std::pair<std::string, std::string> contexts[] = {{"", ""}, {"", "x"}, {"y", "x"}};
     for (const auto& [before, after] : contexts) {
       KeyDecoder decoder = setUp;
@@ -327,8 +332,8 @@ TEST_F(TerminalKeys, FormsTheEntriesLack) {
 // The program's set-up of the cursor keys follows the entries.
 TEST_F(TerminalKeys, ApplicationCursorKeysWhereTheEntrySetsThem) {
   const std::map<std::string, bool> expected = {
-      {"xterm", true}, {"putty", true}, {"screen", true}, {"st-256color", true},
-      {"rxvt-unicode-256color", false}, {"linux", false}, {"vt220", false},
+      {"xterm", true},  {"putty", true},  {"screen", true}, {"st-256color", true}, {"rxvt-unicode-256color", false},
+      {"linux", false}, {"vt220", false},
   };
   for (const auto& [name, application] : expected) {
     const TerminfoEntry* entry = entryFor(name);
@@ -358,8 +363,7 @@ std::optional<TerminfoEntry> loadEntry(const std::string& name) {
   if (!found) return std::nullopt;
 
   TerminfoEntry entry;
-  if (const char* s = tigetstr("smkx"); s != nullptr && s != reinterpret_cast<char*>(-1))
-    entry.smkx = s;
+  if (const char* s = tigetstr("smkx"); s != nullptr && s != reinterpret_cast<char*>(-1)) entry.smkx = s;
   // Standard string capabilities first, then the extended ones, whose names
   // follow those of the extended booleans and numbers.
   const TERMTYPE& type = cur_term->type;
@@ -367,8 +371,8 @@ std::optional<TerminfoEntry> loadEntry(const std::string& name) {
   for (int i = 0; i < type.num_Strings; ++i) {
     const char* s = type.Strings[i];
     if (s == nullptr || s == reinterpret_cast<const char*>(-1)) continue;
-    const std::string cap = i < standard ? strnames[i]
-                                         : type.ext_Names[type.ext_Booleans + type.ext_Numbers + (i - standard)];
+    const std::string cap =
+        i < standard ? strnames[i] : type.ext_Names[type.ext_Booleans + type.ext_Numbers + (i - standard)];
     if (cap.starts_with("k")) entry.keyStrings.emplace_back(cap, s);
   }
   entry.terminalKeys = terminfoKeyStrings([](const char* cap) -> const char* { return tigetstr(cap); });

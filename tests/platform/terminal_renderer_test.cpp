@@ -94,10 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"BlankForegroundInvisible", {{9, 9, "  ", 0x0E}}, ""},
         ChangeCase{"CodeZeroIsABlank", {{9, 9, std::string(2, '\0'), 0x07}}, ""},
         // After a glyph of ambiguous width the next run is positioned again.
-        ChangeCase{"RunAfterBoxGlyphPositioned", {{1, 1, "\xCD", 0x07}, {1, 3, "x", 0x07}},
+        ChangeCase{"RunAfterBoxGlyphPositioned",
+                   {{1, 1, "\xCD", 0x07}, {1, 3, "x", 0x07}},
                    "\x1b[H\x1b[37m\xE2\x95\x90\x1b[3Gx"},
-        ChangeCase{"BoxGlyphs", {{1, 1, "\xC9\xCD\xBB", 0x1E}},
-                   "\x1b[H\x1b[93;44m\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"}),
+        ChangeCase{
+            "BoxGlyphs", {{1, 1, "\xC9\xCD\xBB", 0x1E}}, "\x1b[H\x1b[93;44m\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TerminalRenderer, PcColoursMapOntoSgrColours) {

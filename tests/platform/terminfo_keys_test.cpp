@@ -27,6 +27,7 @@ std::map<std::string, KeyPress> asMap(const std::vector<TerminalKeyString>& keys
 KeyPress ext(int scan) { return {0, static_cast<std::uint8_t>(scan)}; }
 
 TEST(TerminfoKeys, CapabilitiesBecomeTheirPcKeys) {
+  // clang-format off
   const auto keys = asMap(keyStringsOf({
       {"kcub1", "\x1bOD"}, {"kLFT5", "\x1bOd"}, {"kLFT", "\x1b[d"}, {"kLFT3", "\x1b[1;3D"},
       {"kDC6", "\x1b[3@"}, {"kHOM7", "\x1b[1;7H"}, {"kNXT4", "\x1b[6;4~"},
@@ -36,37 +37,40 @@ TEST(TerminfoKeys, CapabilitiesBecomeTheirPcKeys) {
       {"kent", "\x1bOM"}, {"kcbt", "\x1b\t"}, {"kfnd", "\x1b[1~"}, {"kslt", "\x1b[4~"},
       {"kpDIV", "\x1bOQ"}, {"kpADD", "\x1bOl"},
   }));
+  // clang-format on
   const std::map<std::string, KeyPress> expected = {
-      {"\x1bOD", ext(75)},      {"\x1bOd", ext(115)},     {"\x1b[d", ext(75)},
-      {"\x1b[1;3D", ext(155)},  {"\x1b[3@", ext(147)},    {"\x1b[1;7H", ext(151)},
-      {"\x1b[6;4~", ext(161)},  {"\x1b[11~", ext(59)},    {"\x1b[24~", ext(134)},
-      {"\x1b[25~", ext(84)},    {"\x1b[24;2~", ext(136)}, {"\x1b[11^", ext(94)},
-      {"\x1b[1;6P", ext(94)},   {"\x1b[24;6~", ext(138)}, {"\x1b[1;3P", ext(104)},
-      {"\x1b[24;3~", ext(140)}, {"\x1b[1;4R", ext(106)},  {"\x1bOM", {13, 28}},
-      {"\x1b\t", ext(15)},      {"\x1b[1~", ext(71)},     {"\x1b[4~", ext(79)},
-      {"\x1bOQ", {'/', 0}},     {"\x1bOl", {'+', 0}},
+      {"\x1bOD", ext(75)},     {"\x1bOd", ext(115)},     {"\x1b[d", ext(75)},      {"\x1b[1;3D", ext(155)},
+      {"\x1b[3@", ext(147)},   {"\x1b[1;7H", ext(151)},  {"\x1b[6;4~", ext(161)},  {"\x1b[11~", ext(59)},
+      {"\x1b[24~", ext(134)},  {"\x1b[25~", ext(84)},    {"\x1b[24;2~", ext(136)}, {"\x1b[11^", ext(94)},
+      {"\x1b[1;6P", ext(94)},  {"\x1b[24;6~", ext(138)}, {"\x1b[1;3P", ext(104)},  {"\x1b[24;3~", ext(140)},
+      {"\x1b[1;4R", ext(106)}, {"\x1bOM", {13, 28}},     {"\x1b\t", ext(15)},      {"\x1b[1~", ext(71)},
+      {"\x1b[4~", ext(79)},    {"\x1bOQ", {'/', 0}},     {"\x1bOl", {'+', 0}},
   };
   EXPECT_EQ(keys, expected);  // kf64 is past the numbered keys
 }
 
 TEST(TerminfoKeys, StringsThatAreNoKeySequenceAreLeftOut) {
+  // clang-format off
   const auto keys = keyStringsOf({
       {"kbs", "\x7f"}, {"kdch1", "\x08"}, {"kich1", "-1"}, {"kcuu1", "\x1b"}, {"kcud1", "AB"},
       {"khlp", "\x1b[28~"}, {"kmous", "\x1b[M"},
       // The keypad's digit keys in the application form: the decoder reads them.
       {"ka1", "\x1bOq"}, {"kc3", "\x1bOn"}, {"kp5", "\x1bOE"}, {"kb2", "\x1bOu"}, {"kpZRO", "\x1bOp"},
   });
+  // clang-format on
   EXPECT_TRUE(keys.empty()) << keys.size() << " strings, the first " << keys.front().bytes;
 }
 
 TEST(TerminfoKeys, KeypadDigitKeysInOtherFormsAreCursorKeys) {
+  // clang-format off
   const auto keys = asMap(keyStringsOf({
       {"ka1", "\x1b[1~"}, {"ka3", "\x1b[5~"}, {"kc1", "\x1b[4~"}, {"kc3", "\x1b[6~"}, {"kb2", "\x1b[G"},
       {"kpZRO", "\x1b[2~"}, {"kpDOT", "\x1b[3~"},
   }));
+  // clang-format on
   const std::map<std::string, KeyPress> expected = {
-      {"\x1b[1~", ext(71)}, {"\x1b[5~", ext(73)}, {"\x1b[4~", ext(79)}, {"\x1b[6~", ext(81)},
-      {"\x1b[2~", ext(82)}, {"\x1b[3~", ext(83)},
+      {"\x1b[1~", ext(71)}, {"\x1b[5~", ext(73)}, {"\x1b[4~", ext(79)},
+      {"\x1b[6~", ext(81)}, {"\x1b[2~", ext(82)}, {"\x1b[3~", ext(83)},
   };
   EXPECT_EQ(keys, expected);
 }
@@ -74,8 +78,7 @@ TEST(TerminfoKeys, KeypadDigitKeysInOtherFormsAreCursorKeys) {
 // Where an entry gives two capabilities the same string, the function keys and
 // the cursor block come before the keypad, and the decoder reads the first.
 TEST(TerminfoKeys, TheKeypadComesLast) {
-  const auto keys = keyStringsOf({{"kpDIV", "\x1bOQ"}, {"kf2", "\x1bOQ"}, {"kpZRO", "\x1b[2~"},
-                                  {"kIC", "\x1b[2~"}});
+  const auto keys = keyStringsOf({{"kpDIV", "\x1bOQ"}, {"kf2", "\x1bOQ"}, {"kpZRO", "\x1b[2~"}, {"kIC", "\x1b[2~"}});
   ASSERT_EQ(keys.size(), 4u);
   EXPECT_EQ(keys[0].bytes, "\x1bOQ");
   EXPECT_EQ(keys[0].key, ext(60));

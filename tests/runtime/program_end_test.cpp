@@ -37,6 +37,7 @@ TEST(FailureReport, ReadsMessageModuleAndLocation) {
 }
 
 TEST(ErrorMessages, EveryNumberOfTheTable) {
+  // clang-format off
   const std::pair<int, const char*> table[] = {
       {5, "Illegal function call"}, {6, "Overflow"}, {7, "Out of memory"}, {11, "Division by zero"},
       {13, "Type mismatch"}, {14, "Out of string space"}, {25, "Device fault"}, {52, "Bad file name or number"},
@@ -45,6 +46,7 @@ TEST(ErrorMessages, EveryNumberOfTheTable) {
       {68, "Device unavailable"}, {70, "Permission denied"}, {71, "Disk not ready"}, {72, "Disk-media error"},
       {75, "Path/File access error"}, {76, "Path not found"}, {1, "Unprintable error"}, {255, "Unprintable error"},
   };
+  // clang-format on
   for (const auto& [number, text] : table) EXPECT_EQ(errorMessage(number), text) << number;
 }
 
@@ -55,7 +57,7 @@ TEST(Endings, FailureOnTheConsoleReportsWaitsForAKeyAndGives255) {
   f.screen.setColors(0, 7);
   f.screen.clearScreen();
   f.screen.moveCursor(16, 1);
-  f.keys.type("xy");                  // typed before the prompt: discarded
+  f.keys.type("xy");                 // typed before the prompt: discarded
   f.keys.later.push_back({'k', 0});  // typed after it: ends the wait
   setCallPlace({0x0002, 0x0026});
 

@@ -8,7 +8,6 @@
 namespace trelkova::testing {
 
 inline std::set<std::pair<int, int>> makePcKeyPairs() {
-
   std::set<std::pair<int, int>> pairs = {{8, 14}, {9, 15}, {13, 28}, {27, 1}};
   const char* const letterRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
   const int rowStart[] = {16, 30, 44};
@@ -20,9 +19,11 @@ inline std::set<std::pair<int, int>> makePcKeyPairs() {
   pairs.insert({{28, 43}, {29, 27}, {30, 7}, {31, 12}});
   for (int c = 32; c < 127; ++c) pairs.insert({c, 0});
   for (int c = 128; c < 256; ++c) pairs.insert({c, 0});
+  // clang-format off
   std::vector<int> extended = {14, 15, 26, 27, 28, 39, 40, 41, 43, 51, 52, 53,
                                71, 72, 73, 75, 77, 79, 80, 81, 82, 83,
                                145, 146, 147, 151, 152, 153, 155, 157, 159, 160, 161, 162, 163};
+  // clang-format on
   for (int s = 16; s <= 25; ++s) extended.push_back(s);    // Alt-Q..Alt-P
   for (int s = 30; s <= 38; ++s) extended.push_back(s);    // Alt-A..Alt-L
   for (int s = 44; s <= 50; ++s) extended.push_back(s);    // Alt-Z..Alt-M

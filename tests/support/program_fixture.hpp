@@ -40,8 +40,7 @@ class TempDataTree {
     makeDataFolder();
     const std::filesystem::path built = std::filesystem::path(TRELKOVA_BUILD_DIR) / "share/trelkova/drive_c/TRELKOVA";
     for (const char* name : {"FXDICREG.DAT", "VARICREG.DAT"})
-      std::filesystem::copy_file(built / name, dataFolder() / name,
-                                 std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::copy_file(built / name, dataFolder() / name, std::filesystem::copy_options::overwrite_existing);
   }
   std::vector<std::uint8_t> readFile(const std::string& name) const {
     std::ifstream in(dataFolder() / name, std::ios::binary);

@@ -10,9 +10,7 @@
 
 namespace trelkova::testing {
 
-inline std::uint8_t attr(int foreground, int background) {
-  return CellAttribute::from(foreground, background).value;
-}
+inline std::uint8_t attr(int foreground, int background) { return CellAttribute::from(foreground, background).value; }
 
 struct ExpectedCells {
   CellGrid cells{};

@@ -322,8 +322,7 @@ TEST(RegcatBuild, EachImplausibleRowIsRefusedWithItsLineAndField) {
       {"fixed", "7805,5,0,25,7,1,,,,TO-220,35,2,8,65,5,125,2.2,5,0.2,30", "field max_current: 0 must be above 0"},
       {"fixed", "7805,5,1.5,7,25,1,,,,TO-220,35,2,8,65,5,125,,,,",
        "field min_input_voltage: 25 lies beyond max_input_voltage 7"},
-      {"fixed", "7805,5,1.5,25,5,1,,,,TO-220,,,,,,,,,,",
-       "field min_input_voltage: 5 does not exceed the output 5"},
+      {"fixed", "7805,5,1.5,25,5,1,,,,TO-220,,,,,,,,,,", "field min_input_voltage: 5 does not exceed the output 5"},
       {"fixed", "7805,5,1.5,40,7,1,,,,TO-220,35,,,,,,,,,",
        "field max_input_voltage: 40 lies beyond abs_max_input_voltage 35; the recommended range lies inside the "
        "absolute one"},
@@ -331,10 +330,12 @@ TEST(RegcatBuild, EachImplausibleRowIsRefusedWithItsLineAndField) {
        "field max_input_voltage: 25 has not the sign of the output; a negative part has every voltage negative"},
       {"fixed", "7905,-5,1.5,-25,-7,1,,,,TO-220,35,,,,,,,,,",
        "field abs_max_input_voltage: 35 has not the sign of the output; a negative part has every voltage negative"},
-      {"fixed", "7905,-5,1.5,-25,-7,1,,,,TO-220,-35,-2,,,,,,,,", "field dropout_voltage: -2 must be above 0 (magnitudes are positive)"},
+      {"fixed", "7905,-5,1.5,-25,-7,1,,,,TO-220,-35,-2,,,,,,,,",
+       "field dropout_voltage: -2 must be above 0 (magnitudes are positive)"},
       {"fixed", "7805,0,1.5,25,7,1,,,,,,,,,,,,,,", "field output_voltage: is 0; a regulator gives a voltage"},
       {"fixed", "7805,5,1.5,25,7,1,,,,TO-220,,,,5,65,,,,,", "field theta_jc: 65 is not below theta_ja 5"},
-      {"fixed", "7805,5,1.5,25,7,1,,,,TO-220,,,,,,1000,,,,", "field max_junction_temp: 1000 °C is not a junction temperature limit (50 to 250)"},
+      {"fixed", "7805,5,1.5,25,7,1,,,,TO-220,,,,,,1000,,,,",
+       "field max_junction_temp: 1000 °C is not a junction temperature limit (50 to 250)"},
       {"fixed", "7805,5,1.5,25,7,1,,,,TO-220,,,,,,,2.2,5,0.2,",
        "field foldback_current: foldback_current and foldback_differential are given together or not at all"},
       {"fixed", "7805,5,1.5,25,7,1,,,,TO-220,,,,,,,2.2,5,3,30",
@@ -355,7 +356,8 @@ TEST(RegcatBuild, EachImplausibleRowIsRefusedWithItsLineAndField) {
        "field reference_min: 1.2 has not the sign of the output; a negative part has every voltage negative"},
       {"adjustable", "LM317,37,1.25,1.5,40,1,,,,,,,,,,,,,,,1.3,1.25,1.2,,",
        "field reference_min: 1.3 lies beyond reference_typical 1.25"},
-      {"adjustable", "LM317,37,1.25,1.5,40,1,,,,,0,,,,,,,,,,,,,,", "field max_differential: 0 must be above 0 (magnitudes are positive)"},
+      {"adjustable", "LM317,37,1.25,1.5,40,1,,,,,0,,,,,,,,,,,,,,",
+       "field max_differential: 0 must be above 0 (magnitudes are positive)"},
       {"adjustable", "LM317,37,1.25,1.5,40,1,,,,,,,,,,,,,,,,,,,-10",
        "field min_load_current_ma: -10 cannot be negative (magnitudes are positive)"},
   };
@@ -385,7 +387,8 @@ TEST(RegcatBuild, NamesAndPagesAreCheckedAcrossTheCatalogue) {
        ":3: field page: page 1 is also on line 2"},
       {fixed + "7805,5,1.5,25,7,1,,,,,,,,,,,,,,\n7806,6,1.5,25,8,3,,,,,,,,,,,,,,\n",
        ":3: field page: page 3 follows no page 2; the pages run from 1 without a gap"},
-      {fixed + "7806,6,1.5,25,8,2,,,,,,,,,,,,,,\n", ":2: field page: page 2 follows no page 1; the pages run from 1 without a gap"},
+      {fixed + "7806,6,1.5,25,8,2,,,,,,,,,,,,,,\n",
+       ":2: field page: page 2 follows no page 1; the pages run from 1 without a gap"},
   };
   for (const auto& [csv, message] : cases) {
     SCOPED_TRACE(message);

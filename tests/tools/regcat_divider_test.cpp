@@ -90,6 +90,7 @@ TEST(RegcatDivider, ANegativePartGivesANegativeOutput) {
 }
 
 TEST(QuantityArguments, UnitsAndPrefixesAsTyped) {
+  // clang-format off
   const std::tuple<const char*, Unit, double> cases[] = {
       {"5V", Unit::volts, 5},          {"5", Unit::volts, 5},          {"-15", Unit::volts, -15},
       {"+12v", Unit::volts, 12},       {"800mA", Unit::amperes, 0.8},  {"0.8A", Unit::amperes, 0.8},
@@ -97,6 +98,7 @@ TEST(QuantityArguments, UnitsAndPrefixesAsTyped) {
       {"40C", Unit::celsius, 40},      {"40\xC2\xB0" "C", Unit::celsius, 40}, {"-10c", Unit::celsius, -10},
       {"1e-3A", Unit::amperes, 0.001}, {"2k", Unit::ohms, 2000},
   };
+  // clang-format on
   for (const auto& [text, unit, value] : cases) {
     SCOPED_TRACE(text);
     EXPECT_EQ(parseQuantity("--x", text, unit), value);
@@ -108,10 +110,12 @@ TEST(QuantityArguments, UnitsAndPrefixesAsTyped) {
 }
 
 TEST(QuantityArguments, RangesInEitherOrderAndNegative) {
+  // clang-format off
   const std::tuple<const char*, double, double> cases[] = {
       {"10.8-13.2", 10.8, 13.2}, {"13.2-10.8", 10.8, 13.2}, {"10.8V-13.2V", 10.8, 13.2},
       {"-15--12", -12, -15},     {"12", 12, 12},            {"1e-3-2e-3", 0.001, 0.002},
   };
+  // clang-format on
   for (const auto& [text, low, high] : cases) {
     SCOPED_TRACE(text);
     const auto [gotLow, gotHigh] = parseQuantityRange("--input", text, Unit::volts);

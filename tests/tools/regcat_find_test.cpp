@@ -202,19 +202,21 @@ TEST(RegcatFind, TheTableRanksNoHeatsinkFirstAndSaysWhatFails) {
 TEST(RegcatFind, JsonHasTheJobAndEveryCandidate) {
   const RegcatResult result = runExecutable({"find", "--json", "--volts", "-12", "--amps", "100mA", "--input", "-15"});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_TRUE(result.out.starts_with("{\n  \"job\": {\"volts\": -12, \"amps\": 0.1, \"input_low\": -15, "
-                                     "\"input_high\": -15, \"ambient\": 40},\n  \"theta_cs\": 0.5,\n  \"advice\": null,"))
+  EXPECT_TRUE(
+      result.out.starts_with("{\n  \"job\": {\"volts\": -12, \"amps\": 0.1, \"input_low\": -15, "
+                             "\"input_high\": -15, \"ambient\": 40},\n  \"theta_cs\": 0.5,\n  \"advice\": null,"))
       << result.out;
-  EXPECT_NE(result.out.find("{\"name\": \"7912\", \"kind\": \"fixed\", \"page\": 16, \"fits\": true"), std::string::npos)
+  EXPECT_NE(result.out.find("{\"name\": \"7912\", \"kind\": \"fixed\", \"page\": 16, \"fits\": true"),
+            std::string::npos)
       << result.out;
   EXPECT_TRUE(result.out.ends_with("\n  ]\n}\n"));
 }
 
 // A folder of data files, as today's scripts give with --data: page fields only.
 TEST(RegcatFind, AFolderOfDataFilesIsSearchedByItsPageFields) {
-  const RegcatResult result = runInProcess({"find", "--data", TRELKOVA_BUILD_DIR "/share/trelkova/drive_c/TRELKOVA",
-                                            "--volts", "5", "--amps", "1", "--input", "12", "--kind", "fixed",
-                                            "--csv"});
+  const RegcatResult result =
+      runInProcess({"find", "--data", TRELKOVA_BUILD_DIR "/share/trelkova/drive_c/TRELKOVA", "--volts", "5", "--amps",
+                    "1", "--input", "12", "--kind", "fixed", "--csv"});
   EXPECT_EQ(result.status, 0) << result.err;
   const auto parts = partsByName(result.out);
   EXPECT_EQ(parts.at("7805").at("fits"), "yes");
@@ -251,7 +253,7 @@ TEST(RegulatorAssessment, TheCurrentLimitFoldsBackLinearlyBetweenItsTwoPoints) {
 }
 
 TEST(RegulatorAssessment, PackagesThatTakeAHeatsink) {
-  const std::pair<const char*, bool> cases[] = {{"TO-220", true}, {"TO-3", true}, {"TO-220FP", true},
+  const std::pair<const char*, bool> cases[] = {{"TO-220", true}, {"TO-3", true},     {"TO-220FP", true},
                                                 {"TO-92", false}, {"SOT-223", false}, {"", false}};
   for (const auto& [package, takes] : cases) EXPECT_EQ(packageTakesHeatsink(package), takes) << package;
 }
@@ -262,7 +264,7 @@ TEST(RegulatorAssessment, OutputBoundsAreIncluded) {
   CatalogueEntry adjustable;
   adjustable.kind = CatalogueKind::adjustable, adjustable.maxOutputVoltage = 37, adjustable.minOutputVoltage = 1.25;
   const std::tuple<double, bool, bool> cases[] = {
-      {-5, true, false}, {5, false, true}, {1.25, false, true}, {37, false, true},
+      {-5, true, false},    {5, false, true},    {1.25, false, true}, {37, false, true},
       {37.5, false, false}, {1.2, false, false}, {-12, false, false},
   };
   for (const auto& [volts, fixedOffers, adjustableOffers] : cases) {

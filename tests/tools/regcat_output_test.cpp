@@ -13,8 +13,9 @@
 namespace trelkova::testing {
 namespace {
 
-constexpr std::string_view fixedCsv = "name,output_voltage,max_current,max_input_voltage,min_input_voltage\n"
-                                      "7805,5,1.5,25,7\n";
+constexpr std::string_view fixedCsv =
+    "name,output_voltage,max_current,max_input_voltage,min_input_voltage\n"
+    "7805,5,1.5,25,7\n";
 
 struct stat statusOf(const std::string& path, bool followLinks = true) {
   struct stat status {};
@@ -70,13 +71,11 @@ TEST(RegcatBuildOutput, EachKindOfTargetIsWrittenAsItShouldBe) {
          EXPECT_EQ(readFile(f / "sub/real.DAT").size(), 20u);
          EXPECT_TRUE(S_ISLNK(statusOf(f / "sub/link2", false).st_mode));
        }},
-      {"dangling link: its target is made",
-       [](ScratchFolder& f) { ::symlink("made.DAT", (f / "out").c_str()); }, "",
+      {"dangling link: its target is made", [](ScratchFolder& f) { ::symlink("made.DAT", (f / "out").c_str()); }, "",
        [](ScratchFolder& f) { EXPECT_EQ(readFile(f / "made.DAT").size(), 20u); }},
       {"link loop", [](ScratchFolder& f) { ::symlink("out", (f / "out").c_str()); },
        "out: Too many levels of symbolic links", [](ScratchFolder&) {}},
-      {"character device: written straight",
-       [](ScratchFolder& f) { ::symlink("/dev/null", (f / "out").c_str()); }, "",
+      {"character device: written straight", [](ScratchFolder& f) { ::symlink("/dev/null", (f / "out").c_str()); }, "",
        [](ScratchFolder&) { EXPECT_TRUE(S_ISCHR(statusOf("/dev/null").st_mode)); }},
       {"folder", [](ScratchFolder& f) { std::filesystem::create_directory(f / "out"); }, "out: Is a directory",
        [](ScratchFolder& f) { EXPECT_TRUE(std::filesystem::is_directory(f / "out")); }},

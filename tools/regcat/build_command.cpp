@@ -26,9 +26,9 @@ void buildCatalogue(const std::vector<std::string>& words, std::ostream& err) {
   const auto count = static_cast<int>(slots.size());
   if (count == 0) err << "regcat: note: no row has a page; the program shows every page as zeros\n";
   if (count > 0 && count < layout.records.pages) {
-    err << "regcat: note: " << count << (count == 1 ? " record" : " records") << "; the program shows " << layout.records.pages
-        << " pages of the " << layout.kindName << " catalogue, pages " << count + 1 << " to " << layout.records.pages
-        << " as zeros\n";
+    err << "regcat: note: " << count << (count == 1 ? " record" : " records") << "; the program shows "
+        << layout.records.pages << " pages of the " << layout.kindName << " catalogue, pages " << count + 1 << " to "
+        << layout.records.pages << " as zeros\n";
   } else if (count > layout.records.pages) {
     err << "regcat: note: " << count << " records; the program shows only the first " << layout.records.pages << "\n";
   }

@@ -120,7 +120,8 @@ const Rule fixedRules[] = {
     {"max_input_voltage", signOfValue<&E::maxInputVoltage>},
     {"min_input_voltage", signOfValue<&E::minInputVoltage>},
     {"abs_max_input_voltage", signOfFigure<&E::absMaxInputVoltage>},
-    {"min_input_voltage", [](const E& e) { return notBeyond(e.minInputVoltage, e.maxInputVoltage, "max_input_voltage"); }},
+    {"min_input_voltage",
+     [](const E& e) { return notBeyond(e.minInputVoltage, e.maxInputVoltage, "max_input_voltage"); }},
     {"min_input_voltage",
      [](const E& e) -> std::optional<std::string> {
        if (std::fabs(e.minInputVoltage) > std::fabs(e.outputVoltage)) return std::nullopt;
@@ -189,11 +190,12 @@ void checkPagesInOrder(const std::vector<E>& entries, std::string_view sourceNam
     if (*pages[i]->page == expected) continue;
     const CsvPlace place{sourceName, pages[i]->line};
     if (i > 0 && *pages[i]->page == *pages[i - 1]->page) {
-      failAtPlace(place, "page", "page " + std::to_string(expected - 1) + " is also on line " +
-                                     std::to_string(pages[i - 1]->line));
+      failAtPlace(place, "page",
+                  "page " + std::to_string(expected - 1) + " is also on line " + std::to_string(pages[i - 1]->line));
     }
-    failAtPlace(place, "page", "page " + std::to_string(*pages[i]->page) + " follows no page " +
-                                   std::to_string(expected) + "; the pages run from 1 without a gap");
+    failAtPlace(place, "page",
+                "page " + std::to_string(*pages[i]->page) + " follows no page " + std::to_string(expected) +
+                    "; the pages run from 1 without a gap");
   }
 }
 

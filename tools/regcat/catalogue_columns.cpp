@@ -66,6 +66,7 @@ const CatalogueColumn ratingColumns[] = {
     figure("foldback_differential", &E::foldbackDifferential),
 };
 
+// clang-format off
 const CatalogueColumn referenceColumns[] = {
     figure("reference_min", &E::referenceMin),
     figure("reference_typical", &E::referenceTypical),
@@ -73,6 +74,7 @@ const CatalogueColumn referenceColumns[] = {
     figure("adjust_current_ua", &E::adjustCurrentUa),
     figure("min_load_current_ma", &E::minLoadCurrentMa),
 };
+// clang-format on
 
 std::vector<CatalogueColumn> joined(std::initializer_list<std::span<const CatalogueColumn>> parts) {
   std::vector<CatalogueColumn> columns;

@@ -91,14 +91,16 @@ HeaderForm readHeader(const std::vector<std::string_view>& lines, CatalogueKind 
   const std::span<const CatalogueColumn> known = catalogueColumns(kind);
   HeaderForm form;
   for (const std::string& name : splitFields(lines[0], place)) {
-    const auto found = std::find_if(known.begin(), known.end(), [&](const CatalogueColumn& c) { return c.name == name; });
+    const auto found =
+        std::find_if(known.begin(), known.end(), [&](const CatalogueColumn& c) { return c.name == name; });
     if (found == known.end()) failAtPlace(place, cutForMessage(name), "unknown column");
     if (std::find(form.columns.begin(), form.columns.end(), &*found) != form.columns.end()) {
       failAtPlace(place, name, "the column is named twice");
     }
     form.columns.push_back(&*found);
   }
-  form.pageForm = std::all_of(form.columns.begin(), form.columns.end(), [](const CatalogueColumn* c) { return isPageField(*c); });
+  form.pageForm =
+      std::all_of(form.columns.begin(), form.columns.end(), [](const CatalogueColumn* c) { return isPageField(*c); });
   for (const CatalogueColumn& column : known) {
     if (form.pageForm && !isPageField(column)) continue;
     if (std::find(form.columns.begin(), form.columns.end(), &column) == form.columns.end()) {
@@ -131,7 +133,8 @@ std::optional<int> parsePageNumber(std::string_view text, const CsvPlace& place)
 // A name of a row that is not a page: any UTF-8 text, without the fill the data file adds.
 void checkSearchOnlyName(std::string_view text, const CsvPlace& place) {
   if (text.empty()) failAtPlace(place, "name", "is empty");
-  if (text.back() == ' ' || text.front() == ' ') failAtPlace(place, "name", quotedForMessage(text) + " begins or ends in a blank");
+  if (text.back() == ' ' || text.front() == ' ')
+    failAtPlace(place, "name", quotedForMessage(text) + " begins or ends in a blank");
 }
 
 CatalogueEntry parseRow(const std::vector<std::string>& fields, const HeaderForm& form, CatalogueKind kind,
@@ -215,7 +218,8 @@ std::vector<RecordSlot> pageSlots(const std::vector<CatalogueEntry>& entries, Ca
   for (const CatalogueEntry& entry : entries) {
     if (entry.page) pages.push_back(&entry);
   }
-  std::sort(pages.begin(), pages.end(), [](const CatalogueEntry* a, const CatalogueEntry* b) { return *a->page < *b->page; });
+  std::sort(pages.begin(), pages.end(),
+            [](const CatalogueEntry* a, const CatalogueEntry* b) { return *a->page < *b->page; });
   std::vector<RecordSlot> slots;
   for (const CatalogueEntry* entry : pages) slots.push_back(entry->slot);
   return slots;

@@ -14,7 +14,7 @@ enum class CatalogueKind { fixed, adjustable };
 
 struct CatalogueLayout {
   CatalogueKind kind;
-  std::string_view kindName;     // as typed on the command line
+  std::string_view kindName;    // as typed on the command line
   const RecordLayout& records;  // the data file the program opens
 };
 

@@ -13,7 +13,7 @@
 namespace trelkova {
 
 struct LoadedCatalogue {
-  std::string source;  // the file read
+  std::string source;      // the file read
   bool pagesOnly = false;  // a data file: page fields only
   std::vector<CatalogueEntry> entries;
 };

@@ -88,12 +88,13 @@ int chooseDividerResistors(const std::vector<std::string>& words, std::ostream& 
                       minLoad.value_or(part.minLoadCurrentMa.value_or(0) / 1000)};
   if (!part.referenceMin || !part.referenceMax) assumed.push_back("the reference's tolerance is not in the catalogue");
   if (!part.adjustCurrentUa) assumed.push_back("the adjust-pin current is not in the catalogue; taken as 0");
-  if (figures.minLoadCurrent <= 0) failData("divider: the catalogue has no minimum load for " + part.name + "; give --min-load");
+  if (figures.minLoadCurrent <= 0)
+    failData("divider: the catalogue has no minimum load for " + part.name + "; give --min-load");
 
   const std::optional<DividerChoice> choice = chooseDivider(figures, target, *series, tolerance);
   if (!choice) {
-    err << "regcat: divider: no " << series->name << " pair gives " << shortestText(volts) << " V from "
-        << part.name << '\n';
+    err << "regcat: divider: no " << series->name << " pair gives " << shortestText(volts) << " V from " << part.name
+        << '\n';
     return exitBadData;
   }
   const std::string sign = volts < 0 ? "-" : "";
@@ -108,8 +109,9 @@ int chooseDividerResistors(const std::vector<std::string>& words, std::ostream& 
       << fixedText(figures.referenceMax, 3) << " V) and the resistors: " << sign << fixedText(choice->lowest, 2)
       << " to " << sign << fixedText(choice->highest, 2) << " V\n"
       << "  R1 carries " << fixedText(choice->dividerCurrent * 1000, 1) << " mA; the minimum load is "
-      << fixedText(figures.minLoadCurrent * 1000, 1) << " mA" << (minLoad ? " (as given)" : " (the datasheet's maximum)")
-      << ", so R1 is at most " << ohms(choice->r1Largest) << "\n";
+      << fixedText(figures.minLoadCurrent * 1000, 1) << " mA"
+      << (minLoad ? " (as given)" : " (the datasheet's maximum)") << ", so R1 is at most " << ohms(choice->r1Largest)
+      << "\n";
   for (const std::string& note : assumed) out << "  Note: " << note << ".\n";
   return exitSuccess;
 }

@@ -28,7 +28,8 @@ RegulatorJob jobFrom(const CommandArguments& arguments) {
   std::tie(job.inputLow, job.inputHigh) = parseQuantityRange("--input", required("--input"), Unit::volts);
   if (const std::optional<std::string> ambient = arguments.option("--ambient")) {
     job.ambient = parseQuantity("--ambient", *ambient, Unit::celsius);
-    if (job.ambient < -55 || job.ambient > 150) failUsage("--ambient: " + shortestText(job.ambient) + " °C is outside -55 to 150 °C");
+    if (job.ambient < -55 || job.ambient > 150)
+      failUsage("--ambient: " + shortestText(job.ambient) + " °C is outside -55 to 150 °C");
   }
   if (job.amps < 0) failUsage("--amps: the current cannot be negative");
   if (job.volts == 0) failUsage("--volts: the output cannot be 0 V");

@@ -21,9 +21,8 @@ std::string joined(const std::vector<std::string>& texts, std::string_view betwe
 
 // Width on a terminal, counting each UTF-8 sequence as one cell.
 std::size_t cells(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::string padRight(const std::string& text, std::size_t width) {
@@ -49,8 +48,8 @@ std::string heatsinkWord(const Assessment& a) {
 
 std::string formatTable(const FindResult& result) {
   std::string out = describeJob(result.job) + ", ambient " + fixedText(result.job.ambient, 0) + " °C\n";
-  const auto fitting = std::count_if(result.assessments.begin(), result.assessments.end(),
-                                     [](const Assessment& a) { return a.fits; });
+  const auto fitting =
+      std::count_if(result.assessments.begin(), result.assessments.end(), [](const Assessment& a) { return a.fits; });
   bool heatsinkShown = false;
   if (fitting > 0) {
     out += "\nFits, best first (loss, junction and efficiency at the highest input):\n";
@@ -62,7 +61,8 @@ std::string formatTable(const FindResult& result) {
       const CatalogueEntry& part = *a.part;
       heatsinkShown = heatsinkShown || a.heatsinkTheta.has_value();
       out += "  " + padRight(part.name, 14) + padRight(kindName(part), 11) + padLeft(pageText(part), 4) + "  " +
-             padRight(part.package.empty() ? "?" : part.package, 10) + padLeft(decimalText(a.dissipation, 2) + " W", 8) +
+             padRight(part.package.empty() ? "?" : part.package, 10) +
+             padLeft(decimalText(a.dissipation, 2) + " W", 8) +
              padLeft(a.junctionBare ? decimalText(*a.junctionBare, 0) + " °C" : "?", 9) + "  " +
              padRight(heatsinkText(a), 18) + padLeft(decimalText(a.efficiency * 100, 0) + " %", 10) + "\n";
       for (const std::string& note : a.notes) out += "      " + note + "\n";
@@ -80,9 +80,10 @@ std::string formatTable(const FindResult& result) {
     }
   }
   if (heatsinkShown) {
-    out += "\nθSA is the largest heatsink-to-air resistance that keeps the junction at its limit,\n"
-           "allowing θCS " +
-           fixedText(caseToSinkTheta, 1) + " °C/W between case and heatsink (a pad or mica washer with compound).\n";
+    out +=
+        "\nθSA is the largest heatsink-to-air resistance that keeps the junction at its limit,\n"
+        "allowing θCS " +
+        fixedText(caseToSinkTheta, 1) + " °C/W between case and heatsink (a pad or mica washer with compound).\n";
   }
   for (const std::string& note : result.notes) out += "Note: " + note + "\n";
   if (result.advice) out += "\nAdvice: " + *result.advice + ".\n";
@@ -160,8 +161,9 @@ std::string jsonList(const std::vector<std::string>& texts) {
 std::string formatJson(const FindResult& result) {
   const RegulatorJob& job = result.job;
   std::string out = "{\n  \"job\": {\"volts\": " + shortestText(job.volts) + ", \"amps\": " + shortestText(job.amps) +
-                    ", \"input_low\": " + shortestText(job.inputLow) + ", \"input_high\": " +
-                    shortestText(job.inputHigh) + ", \"ambient\": " + shortestText(job.ambient) + "},\n";
+                    ", \"input_low\": " + shortestText(job.inputLow) +
+                    ", \"input_high\": " + shortestText(job.inputHigh) + ", \"ambient\": " + shortestText(job.ambient) +
+                    "},\n";
   out += "  \"theta_cs\": " + shortestText(caseToSinkTheta) + ",\n";
   out += "  \"advice\": " + (result.advice ? jsonString(*result.advice) : std::string("null")) + ",\n";
   out += "  \"notes\": " + jsonList(result.notes) + ",\n";
@@ -169,16 +171,19 @@ std::string formatJson(const FindResult& result) {
   for (std::size_t i = 0; i < result.assessments.size(); ++i) {
     const Assessment& a = result.assessments[i];
     const CatalogueEntry& part = *a.part;
-    out += std::string(i ? "," : "") + "\n    {\"name\": " + jsonString(part.name) + ", \"kind\": " +
-           jsonString(kindName(part)) + ", \"page\": " + (part.page ? std::to_string(*part.page) : "null") +
+    out += std::string(i ? "," : "") + "\n    {\"name\": " + jsonString(part.name) +
+           ", \"kind\": " + jsonString(kindName(part)) +
+           ", \"page\": " + (part.page ? std::to_string(*part.page) : "null") +
            ", \"fits\": " + (a.fits ? "true" : "false") + ", \"package\": " + jsonString(part.package) +
-           ", \"dissipation_w\": " + fixedText(a.dissipation, 3) + ", \"junction_bare_c\": " +
-           jsonNumber(a.junctionBare, 1) + ", \"heatsink\": " + jsonString(heatsinkWord(a)) +
-           ", \"heatsink_theta_sa\": " + jsonNumber(a.heatsinkTheta, 2) + ", \"copper_theta_ja\": " +
-           jsonNumber(a.copperTheta, 1) + ", \"current_limit_a\": " +
-           jsonNumber(a.currentLimit, 3) + ", \"needed_input_v\": " +
-           fixedText(std::copysign(a.neededInput, job.volts), 2) + ", \"efficiency\": " + fixedText(a.efficiency, 3) +
-           ", \"problems\": " + jsonList(a.problems) + ", \"notes\": " + jsonList(a.notes) + "}";
+           ", \"dissipation_w\": " + fixedText(a.dissipation, 3) +
+           ", \"junction_bare_c\": " + jsonNumber(a.junctionBare, 1) +
+           ", \"heatsink\": " + jsonString(heatsinkWord(a)) +
+           ", \"heatsink_theta_sa\": " + jsonNumber(a.heatsinkTheta, 2) +
+           ", \"copper_theta_ja\": " + jsonNumber(a.copperTheta, 1) +
+           ", \"current_limit_a\": " + jsonNumber(a.currentLimit, 3) +
+           ", \"needed_input_v\": " + fixedText(std::copysign(a.neededInput, job.volts), 2) +
+           ", \"efficiency\": " + fixedText(a.efficiency, 3) + ", \"problems\": " + jsonList(a.problems) +
+           ", \"notes\": " + jsonList(a.notes) + "}";
   }
   out += result.assessments.empty() ? "]\n}\n" : "\n  ]\n}\n";
   return out;

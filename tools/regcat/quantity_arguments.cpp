@@ -13,9 +13,9 @@ namespace {
 
 struct UnitSpelling {
   Unit unit;
-  std::string_view name;      // in messages
+  std::string_view name;        // in messages
   std::string_view symbols[3];  // accepted after the number, any letter case
-  bool prefixes;              // whether m, u, µ and k may stand before it
+  bool prefixes;                // whether m, u, µ and k may stand before it
 };
 
 const UnitSpelling spellings[] = {
@@ -48,7 +48,9 @@ std::pair<int, std::size_t> prefixOf(std::string_view suffix) {
 }
 
 // Dividing by the exact power keeps 800mA the same double as 0.8.
-double scaled(double value, int power) { return power < 0 ? value / std::pow(10.0, -power) : value * std::pow(10.0, power); }
+double scaled(double value, int power) {
+  return power < 0 ? value / std::pow(10.0, -power) : value * std::pow(10.0, power);
+}
 
 bool isUnitSymbol(const UnitSpelling& spelling, std::string_view suffix) {
   const std::string lower = lowerCase(suffix);

@@ -25,9 +25,7 @@ void checkInput(const CatalogueEntry& part, const RegulatorJob& job, Assessment&
   const double sign = job.volts;
   const bool fixed = part.kind == CatalogueKind::fixed;
   // A fixed part without a dropout figure is judged by its minimum input alone.
-  const double byDropout = part.dropoutVoltage ? out + *part.dropoutVoltage
-                           : fixed             ? 0
-                                               : out + adjustableHeadroomVolts;
+  const double byDropout = part.dropoutVoltage ? out + *part.dropoutVoltage : fixed ? 0 : out + adjustableHeadroomVolts;
   const double byMinimum = fixed ? std::fabs(part.minInputVoltage) : 0;
   a.neededInput = std::max(byDropout, byMinimum);
   a.headroom = low - out;
@@ -86,8 +84,9 @@ void checkThermal(const CatalogueEntry& part, const RegulatorJob& job, Assessmen
     const double needed = (*part.maxJunctionTemp - job.ambient) / a.dissipation;
     if (needed >= *reachable) {
       a.copperTheta = needed;
-      a.notes.push_back("needs board copper at the tab: θJA " + fixedText(needed, 0) + " °C/W or less (the catalogue's " +
-                        fixedText(*part.thetaJa, 0) + " °C/W is for the datasheet's smallest pad)");
+      a.notes.push_back("needs board copper at the tab: θJA " + fixedText(needed, 0) +
+                        " °C/W or less (the catalogue's " + fixedText(*part.thetaJa, 0) +
+                        " °C/W is for the datasheet's smallest pad)");
       return;
     }
   }

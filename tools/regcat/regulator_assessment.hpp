@@ -31,11 +31,11 @@ inline constexpr double sensibleLinearEfficiency = 0.5;
 struct Assessment {
   const CatalogueEntry* part = nullptr;
   bool fits = false;
-  std::vector<std::string> problems;  // why it cannot do the job, plainly
-  std::vector<std::string> notes;     // what to mind when it can
-  double neededInput = 0;             // the lowest input magnitude it regulates from
-  double headroom = 0;                // lowest input minus output, magnitudes
-  double dissipation = 0;             // W, at the highest input
+  std::vector<std::string> problems;   // why it cannot do the job, plainly
+  std::vector<std::string> notes;      // what to mind when it can
+  double neededInput = 0;              // the lowest input magnitude it regulates from
+  double headroom = 0;                 // lowest input minus output, magnitudes
+  double dissipation = 0;              // W, at the highest input
   std::optional<double> junctionBare;  // °C without a heatsink
   bool thermalKnown = false;           // θJA and the junction limit are known
   bool needsHeatsink = false;

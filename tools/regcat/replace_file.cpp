@@ -125,8 +125,9 @@ void replaceAside(const std::string& target, const struct stat* old, std::span<c
     // The old owner first: a change of owner may clear the set-id bits that the mode then restores.
     if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
         ::fchown(temp.fd, old->st_uid, old->st_gid) != 0) {
-      failOnFile("replace", path, "its owner " + std::to_string(old->st_uid) + ":" + std::to_string(old->st_gid) +
-                                      " cannot be kept (" + std::strerror(errno) + ")");
+      failOnFile("replace", path,
+                 "its owner " + std::to_string(old->st_uid) + ":" + std::to_string(old->st_gid) + " cannot be kept (" +
+                     std::strerror(errno) + ")");
     }
     if (::fchmod(temp.fd, old->st_mode & 07777) != 0) failOnFile("replace", path, errno);
   }
@@ -151,8 +152,9 @@ void replaceFileContents(const std::string& path, std::span<const std::uint8_t> 
   }
   if (S_ISREG(status.st_mode)) {
     if (status.st_nlink > 1) {
-      failOnFile("replace", path, "it has " + std::to_string(status.st_nlink) +
-                                      " hard links, which a replacement would break; remove the others first");
+      failOnFile("replace", path,
+                 "it has " + std::to_string(status.st_nlink) +
+                     " hard links, which a replacement would break; remove the others first");
     }
     return replaceAside(target, &status, bytes, writeCall, path);
   }
@@ -181,7 +183,8 @@ std::string readWholeFile(const std::string& path, std::size_t limit) {
     if (got == 0) break;
     if (content.size() + static_cast<std::size_t>(got) > limit) {
       ::close(fd);
-      const std::string size = limit % (1 << 20) == 0 ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit) + " bytes";
+      const std::string size =
+          limit % (1 << 20) == 0 ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit) + " bytes";
       failOnFile("read", path, "more than " + size + ", too long for a catalogue");
     }
     content.append(buffer, static_cast<std::size_t>(got));

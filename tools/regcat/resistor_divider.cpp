@@ -79,8 +79,10 @@ std::optional<DividerChoice> chooseDivider(const DividerPart& part, double targe
     }
   }
   if (!best) return std::nullopt;
-  best->lowest = outputWith(part.referenceMin, part.adjustCurrent, best->r1 * (1 + tolerance), best->r2 * (1 - tolerance));
-  best->highest = outputWith(part.referenceMax, part.adjustCurrent, best->r1 * (1 - tolerance), best->r2 * (1 + tolerance));
+  best->lowest =
+      outputWith(part.referenceMin, part.adjustCurrent, best->r1 * (1 + tolerance), best->r2 * (1 - tolerance));
+  best->highest =
+      outputWith(part.referenceMax, part.adjustCurrent, best->r1 * (1 - tolerance), best->r2 * (1 + tolerance));
   return best;
 }
 

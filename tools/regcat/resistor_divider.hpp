@@ -11,9 +11,9 @@
 namespace trelkova {
 
 struct ESeries {
-  std::string_view name;              // "E12"
-  std::span<const int> mantissas;     // the values of one decade, 100 to 999 scaled
-  double tolerance;                   // the tolerance the series is made for: 10 %, 5 %, 1 %
+  std::string_view name;           // "E12"
+  std::span<const int> mantissas;  // the values of one decade, 100 to 999 scaled
+  double tolerance;                // the tolerance the series is made for: 10 %, 5 %, 1 %
 };
 
 // E12, E24 or E96 (any letter case); nothing for another name.
@@ -21,16 +21,16 @@ std::optional<ESeries> eSeriesNamed(std::string_view name);
 
 struct DividerPart {
   double referenceMin, referenceTypical, referenceMax;  // magnitudes, volts
-  double adjustCurrent;                                  // amperes, typical
-  double minLoadCurrent;                                 // amperes
+  double adjustCurrent;                                 // amperes, typical
+  double minLoadCurrent;                                // amperes
 };
 
 struct DividerChoice {
-  double r1 = 0, r2 = 0;    // ohms
-  double output = 0;        // with the typical reference and adjust current
+  double r1 = 0, r2 = 0;           // ohms
+  double output = 0;               // with the typical reference and adjust current
   double lowest = 0, highest = 0;  // with the reference and the resistors at their tolerances
-  double r1Largest = 0;     // the largest R1 that carries the minimum load
-  double dividerCurrent = 0;  // Vref/R1 through R1 at the typical reference
+  double r1Largest = 0;            // the largest R1 that carries the minimum load
+  double dividerCurrent = 0;       // Vref/R1 through R1 at the typical reference
 };
 
 // The nearest output to the target (a magnitude) from R1 between half the

@@ -99,11 +99,10 @@ struct BoxArms {
   std::array<int, 4> arms;
 };
 constexpr BoxArms boxGlyphs[] = {
-    {U'─', {0, 1, 0, 1}}, {U'│', {1, 0, 1, 0}}, {U'┌', {0, 1, 1, 0}}, {U'┐', {0, 0, 1, 1}},
-    {U'└', {1, 1, 0, 0}}, {U'┘', {1, 0, 0, 1}}, {U'├', {1, 1, 1, 0}}, {U'┤', {1, 0, 1, 1}},
-    {U'┬', {0, 1, 1, 1}}, {U'┴', {1, 1, 0, 1}}, {U'┼', {1, 1, 1, 1}}, {U'═', {0, 2, 0, 2}},
-    {U'║', {2, 0, 2, 0}}, {U'╔', {0, 2, 2, 0}}, {U'╗', {0, 0, 2, 2}}, {U'╚', {2, 2, 0, 0}},
-    {U'╝', {2, 0, 0, 2}}, {U'╠', {2, 2, 2, 0}}, {U'╣', {2, 0, 2, 2}}, {U'╦', {0, 2, 2, 2}},
+    {U'─', {0, 1, 0, 1}}, {U'│', {1, 0, 1, 0}}, {U'┌', {0, 1, 1, 0}}, {U'┐', {0, 0, 1, 1}}, {U'└', {1, 1, 0, 0}},
+    {U'┘', {1, 0, 0, 1}}, {U'├', {1, 1, 1, 0}}, {U'┤', {1, 0, 1, 1}}, {U'┬', {0, 1, 1, 1}}, {U'┴', {1, 1, 0, 1}},
+    {U'┼', {1, 1, 1, 1}}, {U'═', {0, 2, 0, 2}}, {U'║', {2, 0, 2, 0}}, {U'╔', {0, 2, 2, 0}}, {U'╗', {0, 0, 2, 2}},
+    {U'╚', {2, 2, 0, 0}}, {U'╝', {2, 0, 0, 2}}, {U'╠', {2, 2, 2, 0}}, {U'╣', {2, 0, 2, 2}}, {U'╦', {0, 2, 2, 2}},
     {U'╩', {2, 2, 0, 2}}, {U'╬', {2, 2, 2, 2}},
 };
 
@@ -122,8 +121,8 @@ struct BlockShape {
   double opacity;
 };
 constexpr BlockShape blockGlyphs[] = {
-    {U'█', 0, 0, 8, 8, 1.0}, {U'▀', 0, 0, 8, 4, 1.0}, {U'▄', 0, 4, 8, 4, 1.0},
-    {U'▌', 0, 0, 4, 8, 1.0}, {U'▐', 4, 0, 4, 8, 1.0}, {U'░', 0, 0, 8, 8, 0.25},
+    {U'█', 0, 0, 8, 8, 1.0}, {U'▀', 0, 0, 8, 4, 1.0},  {U'▄', 0, 4, 8, 4, 1.0},
+    {U'▌', 0, 0, 4, 8, 1.0}, {U'▐', 4, 0, 4, 8, 1.0},  {U'░', 0, 0, 8, 8, 0.25},
     {U'▒', 0, 0, 8, 8, 0.5}, {U'▓', 0, 0, 8, 8, 0.75}, {U'■', 2, 2, 4, 4, 1.0},
 };
 
@@ -138,10 +137,18 @@ std::string xmlEscaped(const std::string& utf8) {
   std::string out;
   for (char c : utf8) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   return out;
@@ -176,7 +183,7 @@ std::string boxPath(const BoxArms& box, int x0, int y0) {
       int far = (near + 2) % 4;
       // How far the line reaches past the centre, toward the far side.
       double reach;
-      if (arms[near] != 0) reach = -gap;       // cut by the near arm's line
+      if (arms[near] != 0) reach = -gap;        // cut by the near arm's line
       else if (arms[opposite] != 0) reach = 0;  // runs on into the opposite arm
       else if (arms[far] != 0) reach = gap;     // turns the outer corner
       else reach = 0;
@@ -198,8 +205,8 @@ std::string screenSvg(const PtySession& session) {
   std::ostringstream svg;
   svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
       << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
-      << "<style>text{font-family:'DejaVu Sans Mono',Menlo,Consolas,'Liberation Mono',monospace;font-size:"
-      << fontSize << "px;text-anchor:middle}rect{shape-rendering:crispEdges}"
+      << "<style>text{font-family:'DejaVu Sans Mono',Menlo,Consolas,'Liberation Mono',monospace;font-size:" << fontSize
+      << "px;text-anchor:middle}rect{shape-rendering:crispEdges}"
       << ".blink{animation:blink 1s step-end infinite}@keyframes blink{50%{opacity:0}}</style>\n";
 
   // Backgrounds: one rectangle per run of cells of a colour on a row.
@@ -210,9 +217,9 @@ std::string screenSvg(const PtySession& session) {
       int end = column + 1;
       while (end <= columns && coloursOf(session.cell(row, end)).background == background) ++end;
       if (background != 0) {
-        svg << "<rect x=\"" << (column - 1) * cellWidth << "\" y=\"" << (row - 1) * cellHeight
-            << "\" width=\"" << (end - column) * cellWidth << "\" height=\"" << cellHeight
-            << "\" fill=\"" << pcPalette[static_cast<std::size_t>(background)] << "\"/>\n";
+        svg << "<rect x=\"" << (column - 1) * cellWidth << "\" y=\"" << (row - 1) * cellHeight << "\" width=\""
+            << (end - column) * cellWidth << "\" height=\"" << cellHeight << "\" fill=\""
+            << pcPalette[static_cast<std::size_t>(background)] << "\"/>\n";
       }
       column = end;
     }
@@ -234,8 +241,8 @@ std::string screenSvg(const PtySession& session) {
         boxes[colours.foreground] += boxPath(*box, x0, y0);
       } else if (const BlockShape* block = blockShapeOf(cell.character)) {
         svg << "<rect x=\"" << x0 + block->x * cellWidth / 8.0 << "\" y=\"" << y0 + block->y * cellHeight / 8.0
-            << "\" width=\"" << block->width * cellWidth / 8.0 << "\" height=\""
-            << block->height * cellHeight / 8.0 << "\" fill=\"" << ink << "\"";
+            << "\" width=\"" << block->width * cellWidth / 8.0 << "\" height=\"" << block->height * cellHeight / 8.0
+            << "\" fill=\"" << ink << "\"";
         if (block->opacity < 1) svg << " fill-opacity=\"" << block->opacity << "\"";
         if (cell.blink) svg << " class=\"blink\"";
         svg << "/>\n";
@@ -251,8 +258,8 @@ std::string screenSvg(const PtySession& session) {
     }
     for (const auto& [key, glyphs] : texts) {
       svg << "<g transform=\"translate(0 " << y0 + baseline << ")\" fill=\""
-          << pcPalette[static_cast<std::size_t>(key.first)] << "\"" << (key.second ? " class=\"blink\"" : "")
-          << ">" << glyphs << "</g>\n";
+          << pcPalette[static_cast<std::size_t>(key.first)] << "\"" << (key.second ? " class=\"blink\"" : "") << ">"
+          << glyphs << "</g>\n";
     }
   }
 

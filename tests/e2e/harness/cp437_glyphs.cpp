@@ -7,12 +7,14 @@ namespace trelkova::e2e {
 namespace {
 
 // Codes 0-31 as the PC shows them (0 as a blank), then 127-255.
+// clang-format off
 constexpr std::array<char32_t, 32> lowGlyphs = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
 };
+// clang-format on
 
 constexpr std::array<char32_t, 128> highGlyphs = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 128
@@ -52,12 +54,14 @@ int cp437Code(char32_t glyph) {
 }
 
 char asciiStandIn(std::uint8_t code) {
+  // clang-format off
   switch (code) {
     case 205: return '=';
     case 186: return '|';
     case 201: case 187: case 200: case 188: return '+';
     default: break;
   }
+  // clang-format on
   if (code >= 32 && code < 127) return static_cast<char>(code);
   if (code == 0) return ' ';
   return '?';

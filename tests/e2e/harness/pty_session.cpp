@@ -1,8 +1,8 @@
 #include "e2e/harness/pty_session.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <grp.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -23,9 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 void setNonBlocking(int fd) {
   int flags = fcntl(fd, F_GETFL);
@@ -102,7 +100,8 @@ bool readAvailable(int fd, const std::function<void(const char*, std::size_t)>& 
 int openChildEnd(const StreamTarget& target, bool forInput, int& parentEnd) {
   switch (target.kind) {
     case StreamTarget::terminal:
-    case StreamTarget::closed: return -1;
+    case StreamTarget::closed:
+      return -1;
     case StreamTarget::nothing: {
       int fd = open("/dev/null", forInput ? O_RDONLY : O_WRONLY);
       if (fd < 0) fail("open /dev/null");
@@ -227,9 +226,7 @@ std::string ExitStatus::describe() const {
 ExitStatus exitedWith(int code) { return ExitStatus{true, code, 0}; }
 ExitStatus killedBy(int signal) { return ExitStatus{false, 0, signal}; }
 
-std::ostream& operator<<(std::ostream& out, const ExitStatus& status) {
-  return out << status.describe();
-}
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status) { return out << status.describe(); }
 
 std::string TerminalCell::utf8() const { return utf8Encode(character); }
 
@@ -240,16 +237,27 @@ struct PtySession::Callbacks {
   static int setTermProp(VTermProp prop, VTermValue* value, void* user) {
     auto* self = static_cast<PtySession*>(user);
     switch (prop) {
-      case VTERM_PROP_CURSORVISIBLE: self->cursorVisible_ = value->boolean != 0; break;
-      case VTERM_PROP_CURSORBLINK: self->cursorBlink_ = value->boolean != 0; break;
+      case VTERM_PROP_CURSORVISIBLE:
+        self->cursorVisible_ = value->boolean != 0;
+        break;
+      case VTERM_PROP_CURSORBLINK:
+        self->cursorBlink_ = value->boolean != 0;
+        break;
       case VTERM_PROP_CURSORSHAPE:
         switch (value->number) {
-          case VTERM_PROP_CURSORSHAPE_UNDERLINE: self->cursorShape_ = EmulatorCursorShape::underline; break;
-          case VTERM_PROP_CURSORSHAPE_BAR_LEFT: self->cursorShape_ = EmulatorCursorShape::barLeft; break;
-          default: self->cursorShape_ = EmulatorCursorShape::block; break;
+          case VTERM_PROP_CURSORSHAPE_UNDERLINE:
+            self->cursorShape_ = EmulatorCursorShape::underline;
+            break;
+          case VTERM_PROP_CURSORSHAPE_BAR_LEFT:
+            self->cursorShape_ = EmulatorCursorShape::barLeft;
+            break;
+          default:
+            self->cursorShape_ = EmulatorCursorShape::block;
+            break;
         }
         break;
-      default: break;
+      default:
+        break;
     }
     return 1;
   }
@@ -385,9 +393,7 @@ void PtySession::feed(const char* bytes, std::size_t length) {
   vterm_input_write(vterm_, bytes, length);
 }
 
-void PtySession::feedEmulator(std::string_view bytes) {
-  vterm_input_write(vterm_, bytes.data(), bytes.size());
-}
+void PtySession::feedEmulator(std::string_view bytes) { vterm_input_write(vterm_, bytes.data(), bytes.size()); }
 
 void PtySession::readTerminal() {
   readAvailable(master_, [this](const char* bytes, std::size_t length) { feed(bytes, length); });
@@ -395,7 +401,8 @@ void PtySession::readTerminal() {
 
 void PtySession::readStdoutPipe() {
   if (stdoutPipe_ < 0) return;
-  if (!readAvailable(stdoutPipe_, [this](const char* bytes, std::size_t length) { stdoutBytes_.append(bytes, length); })) {
+  if (!readAvailable(stdoutPipe_,
+                     [this](const char* bytes, std::size_t length) { stdoutBytes_.append(bytes, length); })) {
     close(stdoutPipe_);
     stdoutPipe_ = -1;
   }
@@ -418,7 +425,8 @@ void PtySession::applyStatus(int st) {
 
 void PtySession::readStatusPipe() {
   if (statusPipe_ < 0) return;
-  if (!readAvailable(statusPipe_, [this](const char* bytes, std::size_t length) { statusBuffer_.append(bytes, length); })) {
+  if (!readAvailable(statusPipe_,
+                     [this](const char* bytes, std::size_t length) { statusBuffer_.append(bytes, length); })) {
     close(statusPipe_);  // the supervisor has ended
     statusPipe_ = -1;
   }
@@ -486,13 +494,15 @@ WaitResult PtySession::waitForText(int row, int column, std::string_view utf8, T
   int count = 0;
   for (unsigned char c : expected) count += (c & 0xC0) != 0x80;
   return waitFor([&] { return rowText(row, column, count) == expected; },
-                 "\"" + expected + "\" at " + std::to_string(row) + "," + std::to_string(column),
-                 timeout);
+                 "\"" + expected + "\" at " + std::to_string(row) + "," + std::to_string(column), timeout);
 }
 
 WaitResult PtySession::waitForCursor(int row, int column, Timeout timeout) {
-  return waitFor([&] { return cursor() == CursorPosition{row, column}; },
-                 "the cursor at " + std::to_string(row) + "," + std::to_string(column), timeout);
+  return waitFor(
+      [&] {
+        return cursor() == CursorPosition{row, column};
+      },
+      "the cursor at " + std::to_string(row) + "," + std::to_string(column), timeout);
 }
 
 std::optional<ExitStatus> PtySession::waitExit(Timeout timeout) {
@@ -525,6 +535,7 @@ void PtySession::sendKeys(std::string_view bytes) {
 
 std::string PtySession::keyBytes(TerminalKey key) {
   VTermKey code = VTERM_KEY_NONE;
+  // clang-format off
   switch (key) {
     case TerminalKey::keypadEnter: code = VTERM_KEY_KP_ENTER; break;
     case TerminalKey::up: code = VTERM_KEY_UP; break;
@@ -535,6 +546,7 @@ std::string PtySession::keyBytes(TerminalKey key) {
       code = static_cast<VTermKey>(VTERM_KEY_KP_0 + (static_cast<int>(key) - static_cast<int>(TerminalKey::keypad0)));
       break;
   }
+  // clang-format on
   std::string bytes;
   keyCapture_ = &bytes;
   vterm_keyboard_key(vterm_, code, VTERM_MOD_NONE);
@@ -605,8 +617,7 @@ TerminalCell PtySession::cell(int row, int column) const {
       VTermColor entry;
       vterm_state_get_palette_color(state, index, &entry);
       vterm_state_convert_color_to_rgb(state, &entry);
-      if (entry.rgb.red == colour.rgb.red && entry.rgb.green == colour.rgb.green &&
-          entry.rgb.blue == colour.rgb.blue) {
+      if (entry.rgb.red == colour.rgb.red && entry.rgb.green == colour.rgb.green && entry.rgb.blue == colour.rgb.blue) {
         return ansiToPc[index & 7] + (index & 8);
       }
     }
@@ -659,9 +670,11 @@ std::string PtySession::screenDump() const {
   CursorPosition at = cursor();
   static const char* shapes[] = {"block", "underline", "bar"};
   out << "terminal " << rows_ << "x" << columns_ << ", cursor " << at.row << "," << at.column << " "
-      << (cursorVisible_ ? "visible " : "hidden ") << shapes[static_cast<int>(cursorShape_)]
-      << ", bells " << bells_ << ", " << terminalOutput_.size() << " bytes received, "
-      << (exitStatus_ ? exitStatus_->describe() : stopped_ ? std::string("stopped") : std::string("running"))
+      << (cursorVisible_ ? "visible " : "hidden ") << shapes[static_cast<int>(cursorShape_)] << ", bells " << bells_
+      << ", " << terminalOutput_.size() << " bytes received, "
+      << (exitStatus_ ? exitStatus_->describe()
+          : stopped_  ? std::string("stopped")
+                      : std::string("running"))
       << "\n";
   std::string ruler;
   for (int column = 1; column <= columns_; ++column) ruler += static_cast<char>('0' + column % 10);
@@ -690,7 +703,9 @@ std::string PtySession::screenDump() const {
     for (unsigned char c : tail) {
       if (c == '\r') out << "\\r";
       else if (c == '\n') out << "\\n";
-      else if (c < 32 || c >= 127) out << "\\x" << "0123456789abcdef"[c >> 4] << "0123456789abcdef"[c & 15];
+      else if (c < 32 || c >= 127)
+        out << "\\x"
+            << "0123456789abcdef"[c >> 4] << "0123456789abcdef"[c & 15];
       else out << c;
     }
     out << "\n";
@@ -754,8 +769,6 @@ bool isRawMode(const termios& modes) {
 
 std::string programUnderTest() { return TRELKOVA_EXE; }
 
-std::string bundledCatalogueFolder() {
-  return std::string(TRELKOVA_BUILD_DIR) + "/share/trelkova/drive_c/TRELKOVA";
-}
+std::string bundledCatalogueFolder() { return std::string(TRELKOVA_BUILD_DIR) + "/share/trelkova/drive_c/TRELKOVA"; }
 
 }  // namespace trelkova::e2e

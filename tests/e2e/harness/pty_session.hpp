@@ -63,18 +63,18 @@ struct ChildUser {
 };
 
 struct SessionOptions {
-  std::string executable;            // empty: the trelkova under test (TRELKOVA_EXE)
+  std::string executable;              // empty: the trelkova under test (TRELKOVA_EXE)
   std::vector<std::string> arguments;  // after argv[0]
   int rows = 25;
   int columns = 80;
   // The child's whole environment.
   std::vector<std::string> environment = {"LANG=C.UTF-8", "TERM=xterm-256color"};
-  bool utf8Terminal = true;          // how the emulator decodes what it is sent
-  bool boldIsBright = false;         // bold shows colours 0-7 as 8-15, as xterm does by default
-  std::string workingDirectory;      // empty: this process's own
+  bool utf8Terminal = true;      // how the emulator decodes what it is sent
+  bool boldIsBright = false;     // bold shows colours 0-7 as 8-15, as xterm does by default
+  std::string workingDirectory;  // empty: this process's own
   StreamTarget standardInput;
   StreamTarget standardOutput;
-  StreamTarget standardError;        // only terminal, nothing or closed
+  StreamTarget standardError;  // only terminal, nothing or closed
   std::vector<ResourceLimit> limits;
   std::optional<ChildUser> user;
   // Bytes the emulator shows before the child starts (an earlier shell session).
@@ -112,16 +112,18 @@ enum class EmulatorCursorShape : std::uint8_t { block, underline, barLeft };
 
 // Keys whose bytes the emulator chooses from the modes the program set
 // (application keypad, application cursor keys).
+// clang-format off
 enum class TerminalKey : std::uint8_t {
   keypad0, keypad1, keypad2, keypad3, keypad4, keypad5, keypad6, keypad7, keypad8, keypad9,
   keypadEnter, up, down, left, right,
 };
+// clang-format on
 
 // One terminal cell as the emulator shows it.
 struct TerminalCell {
   char32_t character = U' ';  // an empty cell reads as a blank
   int width = 1;
-  int code437 = 32;           // the code page 437 code of the glyph, -1 when it has none
+  int code437 = 32;  // the code page 437 code of the glyph, -1 when it has none
   // PC colour numbers 0-15 (terminal palette index with the ANSI order mapped
   // back); -1 for the terminal's default colour or a colour outside the 16.
   int foreground = -1;
@@ -147,12 +149,12 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   // --- talking to the child ---
-  void sendKeys(std::string_view bytes);   // typed on the terminal
+  void sendKeys(std::string_view bytes);  // typed on the terminal
   // A key pressed on the emulator's keyboard: the bytes it sends in its present modes.
   void pressKey(TerminalKey key);
   // Those bytes, without sending them.
   std::string keyBytes(TerminalKey key);
-  void writeStdin(std::string_view bytes); // standard input is a pipe
+  void writeStdin(std::string_view bytes);  // standard input is a pipe
   void closeStdin();
   void sendSignal(int signal);
   // The shell takes the terminal, as it does when the child stops or is
@@ -168,8 +170,7 @@ class PtySession {
   // --- waiting (output is read while waiting; never a fixed sleep) ---
   // Reads output until the condition holds. When it does not in time, or the
   // child ends first, the result says what was awaited and shows the screen.
-  WaitResult waitFor(const std::function<bool()>& condition, std::string_view what,
-                     Timeout timeout = defaultTimeout);
+  WaitResult waitFor(const std::function<bool()>& condition, std::string_view what, Timeout timeout = defaultTimeout);
   WaitResult waitForText(int row, int column, std::string_view utf8, Timeout timeout = defaultTimeout);
   WaitResult waitForCursor(int row, int column, Timeout timeout = defaultTimeout);
   // Reads output for the given time (only for asserting that nothing happens).
@@ -192,9 +193,9 @@ class PtySession {
   TerminalCell cell(int row, int column) const;  // 1-based
   std::string rowText(int row) const;            // UTF-8 of every cell of the row
   std::string rowText(int row, int fromColumn, int count) const;
-  std::string rowCodes(int row) const;           // code page 437 codes ('?' where none)
-  std::string screenText() const;                // every row, '\n' after each
-  std::string screenDump() const;                // text, colours and cursor, for failures
+  std::string rowCodes(int row) const;  // code page 437 codes ('?' where none)
+  std::string screenText() const;       // every row, '\n' after each
+  std::string screenDump() const;       // text, colours and cursor, for failures
   CursorPosition cursor() const;
   bool cursorVisible() const { return cursorVisible_; }
   EmulatorCursorShape cursorShape() const { return cursorShape_; }
