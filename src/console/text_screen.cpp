@@ -35,7 +35,7 @@ constexpr std::array<std::uint8_t, screenColumns> labelLine = [] {
       line[static_cast<std::size_t>(start)] = static_cast<std::uint8_t>('0' + key);
     } else {
       line[static_cast<std::size_t>(start)] = '1';
-      line[static_cast<std::size_t>(start + 1)] = '0';
+      line[static_cast<std::size_t>(start) + 1] = '0';
     }
   }
   return line;

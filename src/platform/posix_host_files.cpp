@@ -258,6 +258,7 @@ std::string firstDataRoot(const std::vector<std::string>& executables) {
 std::string programDataRoot() {
   // Without /proc, the path the executable was started under, which a
   // relative one names from the start directory: the run never changes it.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): getauxval gives the path's address as an integer
   const auto* startedAs = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
   return firstDataRoot({"/proc/self/exe", startedAs != nullptr ? startedAs : ""});
 }

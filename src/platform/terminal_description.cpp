@@ -35,6 +35,14 @@ std::string withoutPadding(std::string_view s) {
   return out;
 }
 
+// The loaded entry's string capability, nullptr when it has none.
+const char* loadedString(const char* name) {
+  const char* s = tigetstr(name);
+  // The library's answer for a name that is no string capability is (char*)-1.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): that marker is the library's API
+  return s == reinterpret_cast<const char*>(-1) ? nullptr : s;
+}
+
 std::string stringOf(const TerminalEntry& entry, const char* name) {
   const char* s = entry.string(name);
   return s ? withoutPadding(s) : std::string();
@@ -166,18 +174,15 @@ TerminalDescription describeTerminal(const char* term) {
   }
 
   TerminalEntry entry;
-  entry.string = [](const char* name) -> const char* {
-    char* s = tigetstr(name);
-    return s == nullptr || s == reinterpret_cast<char*>(-1) ? nullptr : s;
-  };
+  entry.string = [](const char* name) { return loadedString(name); };
   entry.flag = [](const char* name) { return tigetflag(name) > 0; };
   entry.number = [](const char* name) {
     int n = tigetnum(name);
     return n < 0 ? -1 : n;
   };
   entry.instance = [](const char* name, int a, int b) -> std::string {
-    char* s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+    const char* s = loadedString(name);
+    if (s == nullptr) return {};
     char* filled = tiparm(s, a, b);
     return filled ? std::string(filled) : std::string();
   };

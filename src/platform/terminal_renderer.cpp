@@ -60,7 +60,9 @@ namespace {
 constexpr int underlineStyle = 4;
 constexpr int blockStyle = 2;
 
-constexpr std::size_t at(int row, int column) { return static_cast<std::size_t>(row * screenColumns + column); }
+constexpr std::size_t at(int row, int column) {
+  return static_cast<std::size_t>(row) * screenColumns + static_cast<std::size_t>(column);
+}
 
 // ---- cells as the terminal shows them
 

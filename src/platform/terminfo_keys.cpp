@@ -95,6 +95,7 @@ std::vector<TerminalKeyString> terminfoKeyStrings(const std::function<const char
   std::vector<TerminalKeyString> keys;
   auto add = [&](const std::string& name, KeyPress key, bool keypadPosition = false) {
     const char* s = lookup(name.c_str());
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): (char*)-1 is the terminfo library's "no string capability"
     if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
     const std::string_view bytes(s);
     // One byte, or not an escape sequence: a plain key's byte, which stays

@@ -86,7 +86,7 @@ void TtyDisplay::handBack() {
   handedBack_ = true;
 }
 
-void TtyDisplay::send(const std::string& bytes) {
+void TtyDisplay::send(const std::string& bytes) const {
   if (bytes.empty()) return;
   if (!writeAllBytes(fd_, bytes) && !handedBack_) endAsSignal(SIGHUP);
 }

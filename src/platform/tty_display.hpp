@@ -29,7 +29,7 @@ class TtyDisplay final : public Display {
 
  private:
   // A terminal that is gone under a write ends the run as its hangup does.
-  void send(const std::string& bytes);
+  void send(const std::string& bytes) const;
   bool takeTerminalEvents();
   void remember(const CellGrid& cells, int row, int column, CursorShape cursor);
   void encode(const CellGrid& cells, int row, int column, CursorShape cursor);

@@ -221,6 +221,7 @@ std::vector<RecordSlot> pageSlots(const std::vector<CatalogueEntry>& entries, Ca
   std::sort(pages.begin(), pages.end(),
             [](const CatalogueEntry* a, const CatalogueEntry* b) { return *a->page < *b->page; });
   std::vector<RecordSlot> slots;
+  slots.reserve(pages.size());
   for (const CatalogueEntry* entry : pages) slots.push_back(entry->slot);
   return slots;
 }

@@ -118,7 +118,7 @@ void encodeSingle(RecordSlot& slot, const FieldLayout& field, std::string_view t
 }
 
 std::string formatName(const RecordSlot& slot, const FieldLayout& field) {
-  const std::string text = nameAsUtf8(std::span(slot).subspan(field.offset, field.width));
+  std::string text = nameAsUtf8(std::span(slot).subspan(field.offset, field.width));
   if (text.find_first_of(",\"") == std::string::npos) return text;
   std::string escaped;
   for (char c : text) escaped += c == '"' ? std::string("\"\"") : std::string(1, c);

@@ -74,6 +74,7 @@ int findRegulators(const std::vector<std::string>& words, std::ostream& out, std
   }
 
   std::vector<LoadedCatalogue> catalogues;
+  catalogues.reserve(kinds.size());
   for (const CatalogueKind kind : kinds) catalogues.push_back(loadCatalogue(kind, folder));
   FindResult result;
   result.job = job;

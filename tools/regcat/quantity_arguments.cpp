@@ -1,5 +1,6 @@
 #include "regcat/quantity_arguments.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -54,10 +55,9 @@ double scaled(double value, int power) {
 
 bool isUnitSymbol(const UnitSpelling& spelling, std::string_view suffix) {
   const std::string lower = lowerCase(suffix);
-  for (std::string_view symbol : spelling.symbols) {
-    if (!symbol.empty() && (lower == symbol || suffix == symbol)) return true;
-  }
-  return false;
+  return std::ranges::any_of(spelling.symbols, [&](std::string_view symbol) {
+    return !symbol.empty() && (lower == symbol || suffix == symbol);
+  });
 }
 
 [[noreturn]] void notAQuantity(std::string_view option, std::string_view text, const UnitSpelling& spelling) {

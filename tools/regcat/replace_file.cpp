@@ -60,7 +60,7 @@ std::string followLinks(const std::string& path) {
     if (length < 0) failOnFile("write", path, errno);
     if (static_cast<std::size_t>(length) == sizeof target) failOnFile("write", path, ENAMETOOLONG);
     const std::string next(target, static_cast<std::size_t>(length));
-    at = next.starts_with('/') ? next : folderOf(at) + "/" + next;
+    at = next.starts_with('/') ? next : folderOf(at).append("/").append(next);
   }
   failOnFile("write", path, ELOOP);
 }

@@ -181,12 +181,12 @@ std::string boxPath(const BoxArms& box, int x0, int y0) {
       // and the one across from it.
       int near = vertical ? (side < 0 ? left : right) : (side < 0 ? up : down);
       int far = (near + 2) % 4;
-      // How far the line reaches past the centre, toward the far side.
-      double reach;
-      if (arms[near] != 0) reach = -gap;        // cut by the near arm's line
-      else if (arms[opposite] != 0) reach = 0;  // runs on into the opposite arm
-      else if (arms[far] != 0) reach = gap;     // turns the outer corner
-      else reach = 0;
+      // How far the line reaches past the centre, toward the far side: short of
+      // it where the near arm's line cuts it, past it where it turns the outer
+      // corner, and to it where it runs on into the opposite arm.
+      double reach = 0;
+      if (arms[near] != 0) reach = -gap;
+      else if (arms[opposite] == 0 && arms[far] != 0) reach = gap;
       double towardOpposite = (arm == up || arm == left) ? 1 : -1;
       if (vertical) {
         double x = cx + side * gap;
