@@ -47,17 +47,7 @@ TEST(FaultDescriptors, ClosedStandardStreamsReadAndWriteNothingElse) {
       EXPECT_EQ(screenContains(s, "Input past end of file"), !streams.output) << s.screenDump();
       EXPECT_FALSE(screenContains(s, texts::hitAnyKey));
     } else if (streams.output) {
-      ASSERT_TRUE(asAssertion(s.waitFor(
-          [&] {
-            return s.cursorVisible() && s.cursor() == CursorPosition{25, 55};
-          },
-          "the title prompt")));
-      s.sendKeys(keys::enter);
-      ASSERT_TRUE(asAssertion(s.waitFor(
-          [&] {
-            return s.cursorVisible() && s.cursor() == CursorPosition{15, 39};
-          },
-          "the menu prompt")));
+      ASSERT_TRUE(passTitleByPrompts(s));
       s.sendKeys("1\r");
       ASSERT_TRUE(asAssertion(s.waitFor([&] { return !s.cursorVisible(); }, "a page")));
       s.sendKeys("q");

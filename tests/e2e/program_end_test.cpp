@@ -39,17 +39,7 @@ TEST(ProgramEnd, WithStandardOutputRedirectedTheReportGoesThereWithoutPromptOrWa
   options.standardOutput = StreamTarget::toFile(output);
   PtySession s(options);
   // The texts go to the file; the terminal still shows the colours and the echo.
-  ASSERT_TRUE(asAssertion(s.waitFor(
-      [&] {
-        return s.cursorVisible() && s.cursor() == CursorPosition{25, 55};
-      },
-      "the title prompt")));
-  s.sendKeys(keys::enter);
-  ASSERT_TRUE(asAssertion(s.waitFor(
-      [&] {
-        return s.cursorVisible() && s.cursor() == CursorPosition{15, 39};
-      },
-      "the menu prompt")));
+  ASSERT_TRUE(passTitleByPrompts(s));
   s.sendKeys("1\r");
   EXPECT_EQ(s.waitExit(), exitedWith(255)) << "no key is awaited";
   EXPECT_TRUE(terminalHandedBack(s));

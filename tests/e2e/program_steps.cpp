@@ -1,5 +1,7 @@
 #include "e2e/program_steps.hpp"
 
+#include "e2e/wait_assertion.hpp"
+
 namespace trelkova::e2e {
 
 SessionOptions programIn(const DataTree& tree, SessionOptions options) {
@@ -49,6 +51,29 @@ void quitFromMenu(PtySession& s) {
   if (auto shown = waitForTitle(s); !shown) return shown;
   s.sendKeys(keys::enter);
   return waitForMenu(s);
+}
+
+std::vector<WaitingPlace> waitingPlaces(char catalogueKey) {
+  return {
+      {"the title prompt", [](PtySession& s) { return waitForTitle(s); }},
+      {"the menu", [](PtySession& s) { return passTitle(s); }},
+      {"a page",
+       [catalogueKey](PtySession& s) {
+         if (auto menu = passTitle(s); !menu) return menu;
+         s.sendKeys(std::string(1, catalogueKey) + "\rn");
+         if (catalogueKey == '1') return waitForFixedPage(s, 2, sampleFixedCatalogue()[1]);
+         return waitForAdjustablePage(s, 2, sampleAdjustableCatalogue()[1]);
+       }},
+  };
+}
+
+::testing::AssertionResult passTitleByPrompts(PtySession& s) {
+  auto promptAt = [&](CursorPosition at, const char* what) {
+    return asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == at; }, what));
+  };
+  if (auto title = promptAt(CursorPosition{25, 55}, "the title prompt"); !title) return title;
+  s.sendKeys(keys::enter);
+  return promptAt(CursorPosition{15, 39}, "the menu prompt");
 }
 
 ::testing::AssertionResult waitForFixedPage(PtySession& s, int page, const FixedRecord& record) {

@@ -1,9 +1,11 @@
 #pragma once
 // Steps of a user session with the program, shared by the end-to-end tests.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,18 @@ std::map<std::string, std::string> sampleDataFiles();
 ::testing::AssertionResult waitForNotice(PtySession& session, bool keyLabelsShown = false);
 // The menu, then 3: the orderly end with status 0 and the terminal handed back.
 void quitFromMenu(PtySession& session);
+
+// Where a run waits for the user: the title prompt, the menu, and page 2 of
+// the sample catalogue chosen with this menu key ('1' fixed, '2' adjustable).
+struct WaitingPlace {
+  const char* name;
+  std::function<::testing::AssertionResult(PtySession&)> reach;
+};
+std::vector<WaitingPlace> waitingPlaces(char catalogueKey);
+
+// Title, Enter, then the menu, judged by the prompts' cursors alone (where the
+// screen text goes elsewhere).
+::testing::AssertionResult passTitleByPrompts(PtySession& session);
 
 // The first row whose text from `column` on starts with `utf8`; 0 when none.
 int findRow(const PtySession& session, int column, std::string_view utf8);

@@ -11,21 +11,7 @@
 namespace trelkova::e2e {
 namespace {
 
-struct Place {
-  const char* name;
-  std::function<::testing::AssertionResult(PtySession&)> reach;
-};
-
-const Place places[] = {
-    {"the title prompt", [](PtySession& s) { return waitForTitle(s); }},
-    {"the menu", [](PtySession& s) { return passTitle(s); }},
-    {"a browser",
-     [](PtySession& s) {
-       if (auto menu = passTitle(s); !menu) return menu;
-       s.sendKeys("1\rn");
-       return waitForFixedPage(s, 2, sampleFixedCatalogue()[1]);
-     }},
-};
+const std::vector<WaitingPlace> places = waitingPlaces('1');
 
 // Every signal whose default action ends a process. The four from outside
 // end the run with 128 + the signal; every other one takes its default
@@ -182,17 +168,7 @@ TEST(Signals, StandardOutputAClosedPipeDropsTheTextAndTheRunGoesOn) {
   SessionOptions options = programIn(tree);
   options.standardOutput = StreamTarget{StreamTarget::closedPipe, {}};
   PtySession s(options);
-  ASSERT_TRUE(asAssertion(s.waitFor(
-      [&] {
-        return s.cursorVisible() && s.cursor() == CursorPosition{25, 55};
-      },
-      "the title prompt")));
-  s.sendKeys(keys::enter);
-  ASSERT_TRUE(asAssertion(s.waitFor(
-      [&] {
-        return s.cursorVisible() && s.cursor() == CursorPosition{15, 39};
-      },
-      "the menu prompt")));
+  ASSERT_TRUE(passTitleByPrompts(s));
   s.sendKeys("3\r");
   EXPECT_EQ(s.waitExit(), exitedWith(0));
   EXPECT_TRUE(terminalHandedBack(s));

@@ -268,21 +268,7 @@ TEST_P(TerminalClients, EveryScreenMatchesCellByCellAndTheOrderlyEndHandsTheWind
   EXPECT_TRUE(run.windowHandedBack());
 }
 
-struct Place {
-  const char* name;
-  std::function<::testing::AssertionResult(PtySession&)> reach;
-};
-
-const Place places[] = {
-    {"the title prompt", [](PtySession& s) { return waitForTitle(s); }},
-    {"the menu", [](PtySession& s) { return passTitle(s); }},
-    {"a page",
-     [](PtySession& s) {
-       if (auto menu = passTitle(s); !menu) return menu;
-       s.sendKeys("2\rn");
-       return waitForAdjustablePage(s, 2, sampleAdjustableCatalogue()[1]);
-     }},
-};
+const std::vector<WaitingPlace> places = waitingPlaces('2');
 
 TEST_P(TerminalClients, SigtermToTheProgramHandsTheWindowBackWherever) {
   for (const auto& place : places) {

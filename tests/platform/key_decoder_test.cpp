@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/pc_key_pairs.hpp"
+#include "support/printable_bytes.hpp"
 
 namespace trelkova {
 
@@ -33,19 +34,7 @@ Keys decodeAll(std::string_view bytes) {
   return out;
 }
 
-std::string printable(std::string_view bytes) {
-  std::string s;
-  for (unsigned char c : bytes) {
-    if (c >= 32 && c < 127) {
-      s += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      s += buf;
-    }
-  }
-  return s;
-}
+using testing::printable;
 
 // ---- Tables of bytes against keys ---------------------------------------------
 

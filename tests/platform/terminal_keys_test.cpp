@@ -17,6 +17,7 @@
 #include "platform/key_decoder.hpp"
 #include "platform/terminfo_keys.hpp"
 #include "support/pc_key_pairs.hpp"
+#include "support/printable_bytes.hpp"
 
 namespace trelkova {
 
@@ -42,19 +43,7 @@ KeyPress ch(int character, int scan = 0) {
   return {static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)};
 }
 
-std::string printable(std::string_view bytes) {
-  std::string s;
-  for (unsigned char c : bytes) {
-    if (c >= 32 && c < 127) {
-      s += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      s += buf;
-    }
-  }
-  return s;
-}
+using testing::printable;
 
 const char* const kEntries[] = {
     "xterm-256color",        "xterm",       "screen",       "screen-256color", "tmux-256color", "linux", "putty",
