@@ -1,15 +1,22 @@
 #include "console/text.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "runtime/runtime_error.hpp"
 
 namespace trelkova {
 
+namespace {
+
+char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
 Text toUpper(TextView s) {
   Text upper(s);
   for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    c = upperLetter(c);
   }
   return upper;
 }
@@ -20,5 +27,10 @@ Text leftChars(TextView s, int n) {
 }
 
 bool textEquals(TextView a, TextView b) { return a == b; }
+
+bool textEqualsIgnoringCase(TextView a, TextView b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return upperLetter(x) == upperLetter(y); });
+}
 
 }  // namespace trelkova

@@ -13,5 +13,7 @@ using TextView = std::string_view;
 Text toUpper(TextView s);           // a-z only; every other code unchanged
 Text leftChars(TextView s, int n);  // error 5 for n < 0
 bool textEquals(TextView a, TextView b);
+// Equal but for the letter case of a-z (as names on the drives are matched).
+bool textEqualsIgnoringCase(TextView a, TextView b);
 
 }  // namespace trelkova

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "console/text.hpp"
 #include "files/file_name.hpp"
 #include "runtime/runtime_error.hpp"
 
@@ -102,13 +103,6 @@ class HandleGuard {
   HostHandle handle_;
 };
 
-char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return upperLetter(x) == upperLetter(y); });
-}
-
 // A host name that matches the resolved one but for letter case; the first
 // in byte order when the folder holds several.
 std::optional<std::string> findIgnoringCase(HostFiles& host, HostHandle folder, const Text& name) {
@@ -116,7 +110,7 @@ std::optional<std::string> findIgnoringCase(HostFiles& host, HostHandle folder, 
   if (listing.condition != HostCondition::none) raiseFolderFailure(listing.condition, errPathNotFound);
   std::optional<std::string> match;
   for (std::string& candidate : listing.names) {
-    if (equalIgnoringCase(candidate, name) && (!match || candidate < *match)) match = std::move(candidate);
+    if (textEqualsIgnoringCase(candidate, name) && (!match || candidate < *match)) match = std::move(candidate);
   }
   return match;
 }

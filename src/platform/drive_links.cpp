@@ -10,6 +10,8 @@
 #include <deque>
 #include <optional>
 
+#include "console/text.hpp"
+
 namespace trelkova {
 
 namespace {
@@ -41,13 +43,6 @@ int openFolderIn(int folder, const std::string& name) {
   return fd;
 }
 
-char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return upperLetter(x) == upperLetter(y); });
-}
-
 std::optional<std::string> findIgnoringCase(int folder, const std::string& name) {
   const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
@@ -60,7 +55,7 @@ std::optional<std::string> findIgnoringCase(int folder, const std::string& name)
   while (const dirent* entry = ::readdir(dir)) {
     const std::string candidate = entry->d_name;
     if (candidate == "." || candidate == "..") continue;
-    if (equalIgnoringCase(candidate, name) && (!match || candidate < *match)) match = candidate;
+    if (textEqualsIgnoringCase(candidate, name) && (!match || candidate < *match)) match = candidate;
   }
   ::closedir(dir);
   return match;
