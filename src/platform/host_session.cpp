@@ -46,8 +46,6 @@ std::unique_ptr<HostSession> HostSession::start() {
 
   installSignalHandling();
   const StartupFailure cannotStart{"Error during run-time initialization"};
-  // The terminal's own description decides what is sent and how keys read.
-  TerminalDescription terminal = describeTerminal(::getenv("TERM"));
   // Without a description (or without the terminal the keypad string goes
   // to) keys are read as they always were, whatever mode they come in.
   std::optional<KeyDecoderSetup> keySetup;
@@ -55,6 +53,8 @@ std::unique_ptr<HostSession> HostSession::start() {
   p.ttyFd = terminalHandle.fd;
   p.ttyOwned = terminalHandle.owned;
   if (p.ttyFd >= 0) {
+    // The terminal's own description decides what is sent and how keys read.
+    TerminalDescription terminal = describeTerminal(::getenv("TERM"));
     // A terminal that cannot place the cursor is never drawn on.
     if (terminal.cannotAddressCursor) throw cannotStart;
     if (!enterRawMode(p.ttyFd, p.modes)) throw cannotStart;
