@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 // The terminfo library's header defines many short macros (lines, columns,
@@ -43,18 +44,31 @@ const char* loadedString(const char* name) {
   return s == reinterpret_cast<const char*>(-1) ? nullptr : s;
 }
 
-std::string stringOf(const TerminalEntry& entry, const char* name) {
-  const char* s = entry.string(name);
+bool loadedFlag(const char* name) { return tigetflag(name) > 0; }
+
+int loadedNumber(const char* name) {
+  const int n = tigetnum(name);
+  return n < 0 ? -1 : n;
+}
+
+// The loaded entry's parameterised string with these parameters filled in.
+std::string loadedInstance(const char* name, int a, int b) {
+  const char* s = loadedString(name);
+  if (s == nullptr) return {};
+  char* filled = tiparm(s, a, b);
+  return filled ? std::string(filled) : std::string();
+}
+
+std::string stringOf(const char* name) {
+  const char* s = loadedString(name);
   return s ? withoutPadding(s) : std::string();
 }
 
-bool entryHas(const TerminalEntry& entry, const char* name, std::string_view expected) {
-  return stringOf(entry, name) == expected;
-}
+bool entryHas(const char* name, std::string_view expected) { return stringOf(name) == expected; }
 
-bool instanceIs(const TerminalEntry& entry, const char* name, int a, int b, std::string_view expected) {
-  if (!entry.string(name)) return false;
-  return withoutPadding(entry.instance(name, a, b)) == expected;
+bool instanceIs(const char* name, int a, int b, std::string_view expected) {
+  if (!loadedString(name)) return false;
+  return withoutPadding(loadedInstance(name, a, b)) == expected;
 }
 
 // The SGR parameters of a string that is one SGR sequence ("\E[31m" gives
@@ -68,17 +82,17 @@ std::string sgrParameters(const std::string& s) {
   return params;
 }
 
-void readColours(const TerminalEntry& entry, TerminalCapabilities& caps) {
-  const int colours = entry.number("colors");
+void readColours(TerminalCapabilities& caps) {
+  const int colours = loadedNumber("colors");
   caps.colours = ColourSupport::none;
   caps.foregroundParameters = {};
   caps.backgroundParameters = {};
-  if (colours < 8 || !entry.string("setaf") || !entry.string("setab")) return;
+  if (colours < 8 || !loadedString("setaf") || !loadedString("setab")) return;
   const int foregrounds = colours >= 16 ? 16 : 8;
   for (int n = 0; n < 16; ++n) {
     if (n >= foregrounds) break;
     const int ansi = ansiColour[static_cast<std::size_t>(n & 7)] + (n & 8);
-    std::string params = sgrParameters(withoutPadding(entry.instance("setaf", ansi, 0)));
+    std::string params = sgrParameters(withoutPadding(loadedInstance("setaf", ansi, 0)));
     if (params.empty()) {
       if (n < 8) return;  // not even the eight in a form that combines
       break;
@@ -87,7 +101,7 @@ void readColours(const TerminalEntry& entry, TerminalCapabilities& caps) {
   }
   for (int n = 0; n < 8; ++n) {
     std::string params =
-        sgrParameters(withoutPadding(entry.instance("setab", ansiColour[static_cast<std::size_t>(n)], 0)));
+        sgrParameters(withoutPadding(loadedInstance("setab", ansiColour[static_cast<std::size_t>(n)], 0)));
     if (params.empty()) {
       caps.foregroundParameters = {};
       return;
@@ -95,7 +109,7 @@ void readColours(const TerminalEntry& entry, TerminalCapabilities& caps) {
     caps.backgroundParameters[static_cast<std::size_t>(n)] = params;
   }
   caps.colours = caps.foregroundParameters[15].empty() ? ColourSupport::eight : ColourSupport::sixteen;
-  caps.bold = entryHas(entry, "bold", "\x1b[1m");
+  caps.bold = entryHas("bold", "\x1b[1m");
 }
 
 // Leaves the terminfo library with no terminal loaded.
@@ -106,55 +120,57 @@ void forgetLoadedEntry() {
   }
 }
 
-}  // namespace
-
-std::optional<TerminalCapabilities> capabilitiesOfEntry(const TerminalEntry& entry) {
+// The capabilities of the loaded entry; none where its cursor addressing or
+// its reset is of a form the renderer does not write.
+std::optional<TerminalCapabilities> capabilitiesOfLoadedEntry() {
   TerminalCapabilities caps;
   // Cursor addressing in the one form the renderer writes, or nothing at all.
-  if (!instanceIs(entry, "cup", 4, 9, "\x1b[5;10H")) return std::nullopt;
-  const std::string reset = stringOf(entry, "sgr0");
+  if (!instanceIs("cup", 4, 9, "\x1b[5;10H")) return std::nullopt;
+  const std::string reset = stringOf("sgr0");
   if (reset.find("\x1b[m") == std::string::npos && reset.find("\x1b[0m") == std::string::npos) return std::nullopt;
 
   caps.omittedParameters = false;
-  caps.home = entryHas(entry, "home", "\x1b[H");
-  caps.cursorUpBy = instanceIs(entry, "cuu", 3, 0, "\x1b[3A");
-  caps.cursorDownBy = instanceIs(entry, "cud", 3, 0, "\x1b[3B");
-  caps.cursorForwardBy = instanceIs(entry, "cuf", 3, 0, "\x1b[3C");
-  caps.cursorBackwardBy = instanceIs(entry, "cub", 3, 0, "\x1b[3D");
-  caps.cursorUpOne = entryHas(entry, "cuu1", "\x1b[A");
-  caps.cursorForwardOne = entryHas(entry, "cuf1", "\x1b[C");
-  caps.reverseIndex = entryHas(entry, "ri", "\x1bM");
-  caps.lineFeedDown = entryHas(entry, "cud1", "\n") || entryHas(entry, "ind", "\n");
-  caps.backspaceLeft = entryHas(entry, "cub1", "\b");
-  caps.columnAbsolute = instanceIs(entry, "hpa", 9, 0, "\x1b[10G");
-  caps.pendingWrap = entry.flag("xenl");
+  caps.home = entryHas("home", "\x1b[H");
+  caps.cursorUpBy = instanceIs("cuu", 3, 0, "\x1b[3A");
+  caps.cursorDownBy = instanceIs("cud", 3, 0, "\x1b[3B");
+  caps.cursorForwardBy = instanceIs("cuf", 3, 0, "\x1b[3C");
+  caps.cursorBackwardBy = instanceIs("cub", 3, 0, "\x1b[3D");
+  caps.cursorUpOne = entryHas("cuu1", "\x1b[A");
+  caps.cursorForwardOne = entryHas("cuf1", "\x1b[C");
+  caps.reverseIndex = entryHas("ri", "\x1bM");
+  caps.lineFeedDown = entryHas("cud1", "\n") || entryHas("ind", "\n");
+  caps.backspaceLeft = entryHas("cub1", "\b");
+  caps.columnAbsolute = instanceIs("hpa", 9, 0, "\x1b[10G");
+  caps.pendingWrap = loadedFlag("xenl");
 
-  caps.backgroundColourErase = entry.flag("bce");
-  caps.eraseCharacters = instanceIs(entry, "ech", 5, 0, "\x1b[5X");
-  caps.eraseLine = entryHas(entry, "el", "\x1b[K");
-  caps.clearScreen = stringOf(entry, "clear");
+  caps.backgroundColourErase = loadedFlag("bce");
+  caps.eraseCharacters = instanceIs("ech", 5, 0, "\x1b[5X");
+  caps.eraseLine = entryHas("el", "\x1b[K");
+  caps.clearScreen = stringOf("clear");
   caps.clearGoesHome = caps.clearScreen.rfind("\x1b[H", 0) == 0;
-  caps.scrollRegion = instanceIs(entry, "csr", 0, 23, "\x1b[1;24r") && caps.lineFeedDown;
+  caps.scrollRegion = instanceIs("csr", 0, 23, "\x1b[1;24r") && caps.lineFeedDown;
   caps.regionResetShort = false;
 
-  readColours(entry, caps);
-  caps.blink = entryHas(entry, "blink", "\x1b[5m");
-  caps.reverse = entryHas(entry, "rev", "\x1b[7m");
+  readColours(caps);
+  caps.blink = entryHas("blink", "\x1b[5m");
+  caps.reverse = entryHas("rev", "\x1b[7m");
   caps.resetAttributes = reset;
 
-  caps.cursorHidden = stringOf(entry, "civis");
-  caps.cursorNormal = stringOf(entry, "cnorm");
-  caps.cursorVeryVisible = stringOf(entry, "cvvis");
+  caps.cursorHidden = stringOf("civis");
+  caps.cursorNormal = stringOf("cnorm");
+  caps.cursorVeryVisible = stringOf("cvvis");
   if (caps.cursorVeryVisible == caps.cursorNormal) caps.cursorVeryVisible.clear();
-  caps.cursorStyles = instanceIs(entry, "Ss", 4, 0, "\x1b[4 q");
-  caps.cursorStyleReset = stringOf(entry, "Se");
+  caps.cursorStyles = instanceIs("Ss", 4, 0, "\x1b[4 q");
+  caps.cursorStyleReset = stringOf("Se");
   if (caps.cursorStyles && caps.cursorStyleReset.empty()) caps.cursorStyleReset = "\x1b[0 q";
 
-  caps.keypadOn = stringOf(entry, "smkx");
-  caps.keypadOff = stringOf(entry, "rmkx");
-  caps.bellSequence = stringOf(entry, "bel");
+  caps.keypadOn = stringOf("smkx");
+  caps.keypadOff = stringOf("rmkx");
+  caps.bellSequence = stringOf("bel");
   return caps;
 }
+
+}  // namespace
 
 TerminalDescription describeTerminal(const char* term) {
   TerminalDescription description;
@@ -173,27 +189,13 @@ TerminalDescription describeTerminal(const char* term) {
     return description;  // unknown, or no database: the built-in family
   }
 
-  TerminalEntry entry;
-  entry.string = [](const char* name) { return loadedString(name); };
-  entry.flag = [](const char* name) { return tigetflag(name) > 0; };
-  entry.number = [](const char* name) {
-    int n = tigetnum(name);
-    return n < 0 ? -1 : n;
-  };
-  entry.instance = [](const char* name, int a, int b) -> std::string {
-    const char* s = loadedString(name);
-    if (s == nullptr) return {};
-    char* filled = tiparm(s, a, b);
-    return filled ? std::string(filled) : std::string();
-  };
-
   description.known = true;
-  description.lookup = entry.string;
-  if (!entry.string("cup")) {
+  description.lookup = loadedString;
+  if (!loadedString("cup")) {
     description.cannotAddressCursor = true;
     return description;
   }
-  std::optional<TerminalCapabilities> caps = capabilitiesOfEntry(entry);
+  std::optional<TerminalCapabilities> caps = capabilitiesOfLoadedEntry();
   if (!caps) {
     description.cannotAddressCursor = true;
     return description;

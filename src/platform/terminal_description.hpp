@@ -2,7 +2,6 @@
 // The terminal's own description: TERM names it, and its terminfo entry says
 // which sequences it takes. The renderer and the key decoder follow it.
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,16 +23,5 @@ struct TerminalDescription {
 
 // Reads the entry of the terminal named term (nullptr or empty: none).
 TerminalDescription describeTerminal(const char* term);
-
-// The capabilities an entry's strings give, looked up by capability name
-// ("cup", "setaf", ...; nullptr where absent) and its flags and numbers.
-struct TerminalEntry {
-  std::function<const char*(const char*)> string;
-  std::function<bool(const char*)> flag;
-  std::function<int(const char*)> number;  // -1 where absent
-  // The entry's parameterised string with these parameters filled in.
-  std::function<std::string(const char*, int, int)> instance;
-};
-std::optional<TerminalCapabilities> capabilitiesOfEntry(const TerminalEntry& entry);
 
 }  // namespace trelkova
