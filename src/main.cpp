@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/end_services.hpp"
 #include "app/program.hpp"
 #include "platform/host_session.hpp"
 #include "platform/posix_host_files.hpp"
@@ -48,8 +49,9 @@ int main() {
   ProgramVariables variables;
   Program program{screen, keyboard, files, variables};
 
-  EndServices end{
-      screen, keyboard, files, session->redirectedStdout(), session->stdinIsConsole(), session->stdoutIsConsole()};
+  const EndServices end = consoleEndServices(
+      screen, keyboard, files,
+      ConsoleStreams{session->redirectedStdout(), session->stdinIsConsole(), session->stdoutIsConsole()});
   const int status = runToEnd(end, [&] { runProgram(program); });
   session->handBack(screen.cells(), screen.row(), screen.column());
   return status;

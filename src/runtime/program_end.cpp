@@ -15,60 +15,48 @@ constexpr std::string_view lineEnd = "\r\n";
 
 enum class Ending { orderly, failure, onBreak };
 
-// Report text is plain console text: on the screen it starts at the cursor
-// and keeps the colours of the cells it lands on; a redirected standard
-// output gets it as bytes.
-void writeConsoleText(EndServices& end, TextView text) {
-  if (end.redirectedStdout != nullptr) {
-    end.redirectedStdout->write(text);
-  } else {
-    end.screen.writeConsoleText(text);
-  }
-}
-
 // Closing can fail in its own right; the run is ending either way.
-void closeAllQuietly(FileTable& files) {
+void closeAllQuietly(const EndServices& end) {
   try {
-    files.closeAllFiles();
+    end.closeAllFiles();
   } catch (const RuntimeFailure&) {
   }
 }
 
-int endSequence(EndServices& end, Ending ending, int exitStatus) {
-  closeAllQuietly(end.files);
-  if (ending != Ending::orderly && end.stdinIsConsole && end.stdoutIsConsole) {
-    writeConsoleText(end, lineEnd);
-    writeConsoleText(end, "Hit any key to return to system");
-    end.screen.flush();
+int endSequence(const EndServices& end, Ending ending, int exitStatus) {
+  closeAllQuietly(end);
+  if (ending != Ending::orderly && end.waitsForKey) {
+    end.writeConsoleText(lineEnd);
+    end.writeConsoleText("Hit any key to return to system");
+    end.flush();
     std::this_thread::sleep_for(end.pauseBeforeKeyWait);
-    end.keyboard.discardWaiting();
-    end.keyboard.waitAnyKey();
+    end.discardWaitingKeys();
+    end.waitAnyKey();
     // Such as the second code of an extended key.
-    end.keyboard.discardWaiting();
-    writeConsoleText(end, lineEnd);
+    end.discardWaitingKeys();
+    end.writeConsoleText(lineEnd);
   }
-  if (end.redirectedStdout != nullptr) end.redirectedStdout->flush();
-  end.screen.flush();
+  end.flush();
   return exitStatus;
 }
 
-int endAfterFailure(EndServices& end, int errorNumber) {
-  writeConsoleText(end, failureReport(errorNumber, currentCallPlace()));
+int endAfterFailure(const EndServices& end, int errorNumber) {
+  end.writeConsoleText(failureReport(errorNumber, currentCallPlace()));
   return endSequence(end, Ending::failure, 255);
 }
 
-int endAfterBreak(EndServices& end) {
-  end.keyboard.discardWaiting();
-  writeConsoleText(end, "*Break*");
+int endAfterBreak(const EndServices& end) {
+  end.discardWaitingKeys();
+  end.writeConsoleText("*Break*");
   return endSequence(end, Ending::onBreak, 0);
 }
 
 }  // namespace
 
-Text failureReport(int errorNumber, CallPlace place) {
+std::string failureReport(int errorNumber, CallPlace place) {
   char location[16];
   std::snprintf(location, sizeof location, "%04X:%04X", place.block, place.position);
-  Text report;
+  std::string report;
   report += lineEnd;
   report += errorMessage(errorNumber);
   report += " in ";
@@ -80,7 +68,7 @@ Text failureReport(int errorNumber, CallPlace place) {
   return report;
 }
 
-int runToEnd(EndServices& end, const std::function<void()>& body) {
+int runToEnd(const EndServices& end, const std::function<void()>& body) {
   int failure = 0;
   try {
     body();

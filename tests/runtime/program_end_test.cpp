@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/end_services.hpp"
 #include "runtime/call_place.hpp"
 #include "runtime/program_end.hpp"
 #include "runtime/runtime_error.hpp"
@@ -16,14 +17,19 @@ namespace {
 
 struct EndFixture : ProgramFixture {
   StringSink sink;
-  EndServices end{screen, keyboard, files, nullptr, true, true, std::chrono::milliseconds(0)};
+  ConsoleStreams streams;
 
+  EndServices end() {
+    EndServices services = consoleEndServices(screen, keyboard, files, streams);
+    services.pauseBeforeKeyWait = std::chrono::milliseconds(0);
+    return services;
+  }
   void redirectStdout() {
-    end.redirectedStdout = &sink;
-    end.stdoutIsConsole = false;
+    streams.redirectedStdout = &sink;
+    streams.stdoutIsConsole = false;
   }
   int runFailing(int error) {
-    return runToEnd(end, [error] { raiseRuntimeError(error); });
+    return runToEnd(end(), [error] { raiseRuntimeError(error); });
   }
 };
 
@@ -92,7 +98,8 @@ TEST(Endings, FilesAreClosedAndEarlyKeysGoneBeforeTheWaitAndTheRestAfterIt) {
   WaitWatchingKeys keys;
   keys.files = &f.files;
   Keyboard keyboard(f.screen, keys);
-  EndServices end{f.screen, keyboard, f.files, nullptr, true, true, std::chrono::milliseconds(0)};
+  EndServices end = consoleEndServices(f.screen, keyboard, f.files, ConsoleStreams{});
+  end.pauseBeforeKeyWait = std::chrono::milliseconds(0);
   f.tree.makeDataFolder();
   f.files.openRecordFile("C:\\TRELKOVA\\FXDICREG.DAT", 1, 20, 4);
   keys.type("xy");
@@ -136,7 +143,8 @@ TEST(Endings, AKeyArrivingDuringThePauseAfterThePromptIsDiscardedAndDoesNotAnswe
   KeyOnItsWay keys;
   Keyboard keyboard(f.screen, keys);
   const auto pause = std::chrono::milliseconds(100);
-  EndServices end{f.screen, keyboard, f.files, nullptr, true, true, pause};
+  EndServices end = consoleEndServices(f.screen, keyboard, f.files, ConsoleStreams{});
+  end.pauseBeforeKeyWait = pause;
   keys.later.push_back({'k', 0});  // pressed once the prompt has been read
   keys.arrival = std::chrono::steady_clock::now() + pause / 2;
   EXPECT_EQ(runToEnd(end, [] { raiseRuntimeError(errPathNotFound); }), 255);
@@ -149,7 +157,7 @@ TEST(Endings, BreakWritesBreakAfterTheTypedTextAndGivesZero) {
   f.screen.moveCursor(15, 39);
   f.keys.type("12").press({3, 0});
   f.keys.later.push_back({'k', 0});
-  const int status = runToEnd(f.end, [&] { f.keyboard.readLine(""); });
+  const int status = runToEnd(f.end(), [&] { f.keyboard.readLine(""); });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(rowText(f.screen, 15).substr(38, 9), "12*Break*");
   EXPECT_EQ(rowText(f.screen, 16).substr(0, 31), "Hit any key to return to system");
@@ -160,7 +168,7 @@ TEST(Endings, OrderlyEndWritesNothingAndDoesNotWait) {
   f.screen.clearScreen();
   const CellGrid before = f.screen.cells();
   f.keys.later.push_back({'k', 0});
-  EXPECT_EQ(runToEnd(f.end, [] { endProgram(); }), 0);
+  EXPECT_EQ(runToEnd(f.end(), [] { endProgram(); }), 0);
   EXPECT_TRUE(sameCells(f.screen.cells(), before));
   EXPECT_EQ(f.keys.later.size(), 1u);
 }
@@ -177,7 +185,7 @@ TEST(Endings, RedirectedOutputGetsTheReportAsBytesWithoutPromptOrWait) {
 
 TEST(Endings, RedirectedInputAloneAlsoMeansNoPromptAndNoWait) {
   EndFixture f;
-  f.end.stdinIsConsole = false;
+  f.streams.stdinIsConsole = false;
   f.screen.moveCursor(5, 1);
   EXPECT_EQ(f.runFailing(errInputPastEndOfFile), 255);
   EXPECT_EQ(rowText(f.screen, 6).substr(0, 22), "Input past end of file");
