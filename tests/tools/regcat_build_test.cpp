@@ -164,7 +164,8 @@ TEST(RegcatBuild, EachFaultStopsTheBuildNamingFileLineAndField) {
       {"fault on a later line", fixedRecords("7805,5,1.5,35,7\n7806,6,1.5,35,8\r\n7808,8,1.5,35\n"),
        "in.csv:4: field min_input_voltage: missing"},
       {"empty line", fixedRecords("7805,5,1.5,35,7\n\n7806,6,1.5,35,8\n"), "in.csv:3: empty line"},
-      {"unclosed quote", fixedRecords("7805,5,1.5,35,7\n\"7806,6,1.5,35,8"), "in.csv:3: a quoted field has no closing quote"},
+      {"unclosed quote", fixedRecords("7805,5,1.5,35,7\n\"7806,6,1.5,35,8"),
+       "in.csv:3: a quoted field has no closing quote"},
       // A field that runs on to the next line is far more likely a missing quote than a line end meant.
       {"line end in a quoted field", fixedRecords("\"78\n05\",5,1.5,35,7\n"),
        "in.csv:2: a quoted field runs on past the line end; a field holds no line end (or is its closing quote "
@@ -348,9 +349,9 @@ TEST(RegcatBuild, EachImplausibleRowIsRefusedWithItsLineAndField) {
        "field foldback_differential: 5 is not above current_limit_differential 30"},
       {"fixed", "7805,5,nan,25,7,1,,,,,,,,,,,,,,", "field max_current: \"nan\" is not a finite number"},
       {"fixed", "7805,5,1.5,-inf,7,,,,,,,,,,,,,,,", "field max_input_voltage: \"-inf\" is not a number"},
-      {"adjustable", "LM317,37,inf,1.5,40,1,,,,,,,,,,,,,,,,,,,", "field min_output_voltage: \"inf\" is not a finite number"},
-      {"fixed", "7805,5,1.5,25,7,1,Maker\x1B[2J,,,,,,,,,,,,,",
-       "field maker: character U+001B is a control character"},
+      {"adjustable", "LM317,37,inf,1.5,40,1,,,,,,,,,,,,,,,,,,,",
+       "field min_output_voltage: \"inf\" is not a finite number"},
+      {"fixed", "7805,5,1.5,25,7,1,Maker\x1B[2J,,,,,,,,,,,,,", "field maker: character U+001B is a control character"},
       {"fixed", "LM1117-3.3,3.3,0.8,15,4.75,,,,,SOT\xC2\x9B,20,,,,,,,,,",
        "field package: character U+009B is a control character"},
       {"fixed", "7805,5,1.5,25,7,1,,\xFF,,,,,,,,,,,,", "field datasheet: is not valid UTF-8"},

@@ -6,7 +6,8 @@ namespace trelkova::testing {
 namespace {
 
 TEST(RegcatCommandLine, HelpGoesToStandardOutput) {
-  for (const std::vector<std::string>& words : {std::vector<std::string>{"--help"}, {"-h"}, {"help"}, {"check", "--help"}}) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"help"}, {"check", "--help"}}) {
     SCOPED_TRACE(words.front());
     const RegcatResult result = runExecutable(words);
     EXPECT_EQ(result.status, 0);
@@ -60,7 +61,8 @@ TEST(RegcatCommandLine, BadUsageEndsWithStatus2) {
     EXPECT_EQ(result.out, "");
     // The help pointed to is the command's own.
     const bool command = !words.empty() && words.front() != "check";
-    EXPECT_EQ(result.err, "regcat: " + message + "\nTry 'regcat " + (command ? words.front() + " " : "") + "--help'.\n");
+    EXPECT_EQ(result.err,
+              "regcat: " + message + "\nTry 'regcat " + (command ? words.front() + " " : "") + "--help'.\n");
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "tools/regcat_fixture.hpp"
 
@@ -10,8 +11,8 @@ namespace {
 // What the bash completion offers for a command line: words, the last the one
 // completed; run in a working folder of its own, or the one given.
 std::string bashCompletes(const std::vector<std::string>& words, const std::string& workingFolder = "") {
-  std::string line = std::string("source ") + TRELKOVA_SOURCE_DIR + "/packaging/completion/regcat.bash; COMP_WORDS=(" +
-                     REGCAT_EXE;
+  std::string line =
+      std::string("source ") + TRELKOVA_SOURCE_DIR + "/packaging/completion/regcat.bash; COMP_WORDS=(" + REGCAT_EXE;
   for (const std::string& word : words) line += " '" + word + "'";
   line += "); COMP_CWORD=" + std::to_string(words.size()) + "; _regcat; echo \"${COMPREPLY[*]}\"";
   ScratchFolder folder;
@@ -47,6 +48,23 @@ TEST(RegcatCompletion, BashOffersCommandsOptionsKindsSeriesAndPartNames) {
     SCOPED_TRACE(words.back());
     EXPECT_EQ(bashCompletes(words), offered);
   }
+}
+
+// The zsh function, with compadd and _files standing in for zsh's own, where zsh is installed.
+TEST(RegcatCompletion, ZshOffersTheSameCandidates) {
+  if (std::system("command -v zsh >/dev/null 2>&1") != 0) GTEST_SKIP() << "zsh is not installed";
+  ScratchFolder folder;
+  writeFile(folder / "script",
+            std::string("compadd() { shift; print -r -- \"${(@P)1}\" }; _files() { print FILES $@ }\n") + "words=(" +
+                REGCAT_EXE + " divider --series ''); CURRENT=4\n" + "source " + TRELKOVA_SOURCE_DIR +
+                "/packaging/completion/_regcat\n" + "words=(" + REGCAT_EXE + " find --data ''); CURRENT=4; _regcat\n");
+  FILE* pipe = ::popen(("zsh -f '" + (folder / "script") + "'").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[4096];
+  for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+  ::pclose(pipe);
+  EXPECT_EQ(out, "E12 E24 E96\nFILES -/\n");
 }
 
 TEST(RegcatCompletion, FilesAndFoldersAreTheShellsOwn) {

@@ -39,9 +39,8 @@ TEST(RegcatManual, ListsEveryOptionOfTheTableAndNoOther) {
 }
 
 TEST(RegcatManual, HasTheSectionsAUserLooksFor) {
-  for (const std::string_view name :
-       {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "ENVIRONMENT", "EXIT STATUS", "EXAMPLES", "FILES", "BUGS",
-        "AUTHORS", "SEE ALSO"}) {
+  for (const std::string_view name : {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "ENVIRONMENT", "EXIT STATUS",
+                                      "EXAMPLES", "FILES", "BUGS", "AUTHORS", "SEE ALSO"}) {
     EXPECT_FALSE(section(name).empty()) << name;
   }
   EXPECT_NE(section("AUTHORS").find("The trelkova developers."), std::string::npos);
@@ -51,7 +50,8 @@ TEST(RegcatManual, ItsExitStatusesAreRegcatsOwn) {
   std::set<int> listed;
   const std::string exitStatus = section("EXIT STATUS");
   const std::regex entry(R"(\n\.TP\n\.B ([0-9]+)\n)");
-  for (auto it = std::sregex_iterator(exitStatus.begin(), exitStatus.end(), entry); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(exitStatus.begin(), exitStatus.end(), entry); it != std::sregex_iterator();
+       ++it) {
     listed.insert(std::stoi((*it)[1]));
   }
   EXPECT_EQ(listed, (std::set<int>{exitSuccess, exitBadData, exitBadUsage}));
@@ -76,7 +76,8 @@ TEST(RegcatManual, ItsExamplesCoverEveryCommandAndAreUnderstood) {
     SCOPED_TRACE(line);
     EXPECT_NE(runExecutable(argv).status, exitBadUsage);
   }
-  for (const CommandSpec& command : regcatCommands()) EXPECT_TRUE(shown.contains(std::string(command.name))) << command.name;
+  for (const CommandSpec& command : regcatCommands())
+    EXPECT_TRUE(shown.contains(std::string(command.name))) << command.name;
 }
 
 }  // namespace

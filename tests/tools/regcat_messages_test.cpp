@@ -78,14 +78,16 @@ TEST(RegcatMessages, WideTextIsRefusedAsSuch) {
     writeFile(folder / "in.csv", bytes);
     const RegcatResult result = runInProcess({"build", "fixed", folder / "in.csv", folder / "OUT.DAT"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "regcat: " + (folder / "in.csv") + ": the text is " + encoding + "; regcat reads UTF-8 (save it as UTF-8)\n");
+    EXPECT_EQ(result.err, "regcat: " + (folder / "in.csv") + ": the text is " + encoding +
+                              "; regcat reads UTF-8 (save it as UTF-8)\n");
   }
   // A stray zero byte is the field's own fault.
   ScratchFolder folder;
-  writeFile(folder / "in.csv", std::string(fixedHeader) + "7805,5,1.5,35,7\n7806,6,1.5,35," + std::string(1, '\0') + "\n");
+  writeFile(folder / "in.csv",
+            std::string(fixedHeader) + "7805,5,1.5,35,7\n7806,6,1.5,35," + std::string(1, '\0') + "\n");
   const RegcatResult stray = runInProcess({"build", "fixed", folder / "in.csv", folder / "OUT.DAT"});
-  EXPECT_EQ(stray.err, "regcat: " + (folder / "in.csv") + ":3: field min_input_voltage: \"\\x00\" is not a whole number\n");
+  EXPECT_EQ(stray.err,
+            "regcat: " + (folder / "in.csv") + ":3: field min_input_voltage: \"\\x00\" is not a whole number\n");
 }
 
 // A source that is a link to nothing is a mistake to tell: the data file

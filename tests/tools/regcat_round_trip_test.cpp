@@ -54,9 +54,9 @@ std::string recordFile(const RecordLayout& layout, std::mt19937& random, int cou
           break;
         }
         case FieldType::single:
-          putBits(record, field.offset,
-                  random() % 2 == 0 ? oddSingles[random() % std::size(oddSingles)]
-                                    : static_cast<std::uint32_t>(random()));
+          putBits(
+              record, field.offset,
+              random() % 2 == 0 ? oddSingles[random() % std::size(oddSingles)] : static_cast<std::uint32_t>(random()));
           break;
       }
     }
@@ -115,8 +115,8 @@ TEST(RegcatRoundTrip, OnlyTheNanFormsDumpWritesAreRead) {
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
     ScratchFolder folder;
-    writeFile(folder / "in.csv", "name,output_voltage,max_current,max_input_voltage,min_input_voltage\n7805,5," +
-                                     text + ",35,7\n");
+    writeFile(folder / "in.csv",
+              "name,output_voltage,max_current,max_input_voltage,min_input_voltage\n7805,5," + text + ",35,7\n");
     const RegcatResult result = runInProcess({"build", "fixed", folder / "in.csv", folder / "OUT.DAT"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "regcat: " + (folder / "in.csv") + ":2: field max_current: " + message + "\n");

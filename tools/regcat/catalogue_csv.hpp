@@ -1,7 +1,8 @@
 #pragma once
 // The CSV source of a catalogue: a header line naming the columns, then one
 // line per part, fields separated by commas (a field may be double-quoted,
-// with "" for a quote inside). Lines end in LF or CR LF.
+// with "" for a quote inside, but no line end). Lines end in LF or CR LF. The
+// text is UTF-8; UTF-16 and UTF-32 are refused as such.
 //
 // Two forms are read. The catalogue form has every column of the kind
 // (catalogue_columns.hpp), in any order; rows with a page number are the

@@ -88,7 +88,8 @@ CommandArguments parseCommandArguments(std::string_view command, const std::vect
   const CommandSpec* spec = commandNamed(command);
   std::vector<std::string_view> options, flags;
   if (spec != nullptr) {
-    for (const OptionSpec& option : spec->options) (option.kind == ValueKind::none ? flags : options).push_back(option.name);
+    for (const OptionSpec& option : spec->options)
+      (option.kind == ValueKind::none ? flags : options).push_back(option.name);
   }
   return parseArguments(command, words, options, flags);
 }

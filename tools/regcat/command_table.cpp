@@ -42,7 +42,9 @@ const ValueKind buildPositionals[] = {kind, file, file};
 const ValueKind dumpPositionals[] = {file};
 
 const CommandSpec commands[] = {
-    {"build", "checks a CSV source and writes its data file", "regcat build fixed|adjustable IN.csv OUT.DAT",
+    {"build",
+     "checks a CSV source and writes its data file",
+     "regcat build fixed|adjustable IN.csv OUT.DAT",
      R"(Checks IN.csv and writes the page rows, in page order, to OUT.DAT. Every
 field is checked (names of page rows must fit 7 or 9 code page 437
 characters), and so is the whole: minimum not above maximum, currents above
@@ -54,7 +56,8 @@ regular OUT.DAT is replaced whole, keeping its mode and owner, or on any
 fault left as it was; a symbolic link is followed; a device or FIFO is
 written straight.
 )",
-     {}, buildPositionals},
+     {},
+     buildPositionals},
     {"dump", "writes a data file's records as CSV", "regcat dump [--kind fixed|adjustable] [FILE.DAT]",
      R"(Writes the records of FILE.DAT on standard output as CSV of their page
 fields, which build reads back to the same bytes (NaN, infinity and -0
@@ -63,7 +66,8 @@ Without FILE.DAT, the installed data files: the one of --kind, or else
 both, fixed first, a blank line between them.
 )",
      dumpOptions, dumpPositionals},
-    {"find", "lists the parts that meet a need, best first",
+    {"find",
+     "lists the parts that meet a need, best first",
      R"(regcat find --volts V --amps A --input VIN|LOW-HIGH [--ambient T]
             [--peak V] [--kind fixed|adjustable|all] [--data DIR]
             [--csv|--json] [--wide] [--plot FILE.svg])",
@@ -77,8 +81,10 @@ negative. Heatsinks allow 0.5 °C/W between case and heatsink. The catalogue
 is read from DIR (its CSV sources, or else its data files, which have no
 datasheet figures), or else from the installed catalogue.
 )",
-     findOptions, {}},
-    {"divider", "chooses the resistors that set an adjustable part",
+     findOptions,
+     {}},
+    {"divider",
+     "chooses the resistors that set an adjustable part",
      R"(regcat divider --volts V [--part NAME] [--series E12|E24|E96]
                [--tolerance P%] [--min-load I] [--r1 OHMS] [--data DIR]
                [--wide])",
@@ -87,7 +93,8 @@ E-series (default E24; tolerance E12 10 %, E24 5 %, E96 1 % unless
 --tolerance gives it), R1 small enough to carry the part's minimum load
 current (or --min-load), with the spread of the output.
 )",
-     dividerOptions, {}},
+     dividerOptions,
+     {}},
 };
 
 constexpr std::string_view exitStatusText =
@@ -104,7 +111,8 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     for (std::size_t j = 1; j <= b.size(); ++j) {
       const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
     }
   }
   return d[a.size()][b.size()];
@@ -160,7 +168,8 @@ std::string generalHelp() {
   std::string help = "Usage:";
   for (const CommandSpec& command : commands) {
     const std::string_view first = command.synopsis.substr(0, command.synopsis.find('\n'));
-    help += (help == "Usage:" ? " " : "       ") + std::string(first) + (first.size() < command.synopsis.size() ? " ..." : "") + "\n";
+    help += (help == "Usage:" ? " " : "       ") + std::string(first) +
+            (first.size() < command.synopsis.size() ? " ..." : "") + "\n";
   }
   help += R"(       regcat help [COMMAND] | COMMAND --help | --help | --version
 
@@ -171,7 +180,8 @@ which FXDICREG.DAT (fixed-output) and VARICREG.DAT (adjustable) hold.
 Commands:
 )";
   for (const CommandSpec& command : commands) {
-    help += "  " + std::string(command.name) + std::string(10 - command.name.size(), ' ') + std::string(command.summary) + "\n";
+    help += "  " + std::string(command.name) + std::string(10 - command.name.size(), ' ') +
+            std::string(command.summary) + "\n";
   }
   help += "\nEach command's options: regcat help COMMAND, or regcat COMMAND --help.\n";
   help += "The manual: man regcat.\n\n";

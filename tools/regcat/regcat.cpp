@@ -37,8 +37,7 @@ bool asksForHelp(const std::vector<std::string>& words) {
          optionsEnd;
 }
 
-int runCommand(const std::string& command, const std::vector<std::string>& rest, std::ostream& out,
-               std::ostream& err) {
+int runCommand(const std::string& command, const std::vector<std::string>& rest, std::ostream& out, std::ostream& err) {
   if (command == "build") {
     buildCatalogue(rest, err);
   } else if (command == "dump") {

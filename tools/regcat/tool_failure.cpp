@@ -80,8 +80,7 @@ std::string cutForMessage(std::string_view text) {
 
 std::string quotedForMessage(std::string_view text) {
   if (text.size() <= longestShown) return "\"" + escapedForMessage(text) + "\"";
-  return "\"" + escapedForMessage(text.substr(0, cutPoint(text))) + "...\" (" + std::to_string(text.size()) +
-         " bytes)";
+  return "\"" + escapedForMessage(text.substr(0, cutPoint(text))) + "...\" (" + std::to_string(text.size()) + " bytes)";
 }
 
 }  // namespace trelkova
