@@ -134,7 +134,6 @@ TEST(RegcatBuild, EachFaultStopsTheBuildNamingFileLineAndField) {
        fixedRecords("\xC0\xB7"
                     "805,5,1.5,35,7\n"),
        "in.csv:2: field name: is not valid UTF-8"},
-      {"empty name", fixedRecords(",5,1.5,35,7\n"), "in.csv:2: field name: is empty"},
       {"trailing blank", fixedRecords("7805 ,5,1.5,35,7\n"),
        "in.csv:2: field name: \"7805 \" ends in a blank; the blank fill is added by the build"},
       {"integer above 16 bits", fixedRecords("7805,32768,1.5,35,7\n"),
@@ -153,8 +152,6 @@ TEST(RegcatBuild, EachFaultStopsTheBuildNamingFileLineAndField) {
        "in.csv:2: field max_input_voltage: is empty; a whole number is needed"},
       {"non-numeric single", fixedRecords("7805,5,1.5A,35,7\n"),
        "in.csv:2: field max_current: \"1.5A\" is not a number"},
-      {"NaN", fixedRecords("7805,5,nan,35,7\n"), "in.csv:2: field max_current: \"nan\" is not a finite number"},
-      {"infinity", fixedRecords("7805,5,-inf,35,7\n"), "in.csv:2: field max_current: \"-inf\" is not a finite number"},
       {"single overflow", fixedRecords("7805,5,1e39,35,7\n"),
        "in.csv:2: field max_current: \"1e39\" is too large for a single (at most 3.4028235e+38)"},
       {"beyond a double", fixedRecords("7805,5,1e400,35,7\n"),
@@ -167,7 +164,16 @@ TEST(RegcatBuild, EachFaultStopsTheBuildNamingFileLineAndField) {
       {"fault on a later line", fixedRecords("7805,5,1.5,35,7\n7806,6,1.5,35,8\r\n7808,8,1.5,35\n"),
        "in.csv:4: field min_input_voltage: missing"},
       {"empty line", fixedRecords("7805,5,1.5,35,7\n\n7806,6,1.5,35,8\n"), "in.csv:3: empty line"},
-      {"unclosed quote", fixedRecords("\"7805,5,1.5,35,7\n"), "in.csv:2: a quoted field has no closing quote"},
+      {"unclosed quote", fixedRecords("7805,5,1.5,35,7\n\"7806,6,1.5,35,8"),
+       "in.csv:3: a quoted field has no closing quote"},
+      // A field that runs on to the next line is far more likely a missing quote than a line end meant.
+      {"line end in a quoted field", fixedRecords("\"78\n05\",5,1.5,35,7\n"),
+       "in.csv:2: a quoted field runs on past the line end; a field holds no line end (or is its closing quote "
+       "missing?)"},
+      {"header with a trailing comma", "name,output_voltage,max_current,max_input_voltage,min_input_voltage,\n",
+       "in.csv:1: column 6 has no name (a comma at the end of the header?)"},
+      {"header with an empty column", "name,,output_voltage,max_current,max_input_voltage,min_input_voltage\n",
+       "in.csv:1: column 2 has no name"},
       {"stray quote", fixedRecords("78\"05,5,1.5,35,7\n"), "in.csv:2: a quote inside an unquoted field"},
       {"no records", std::string(fixedHeader), "in.csv:1: no records after the header"},
       {"empty file", "", "in.csv:1: no header; the first line names the columns: " + fullFixedHeader},
@@ -201,7 +207,6 @@ TEST(RegcatBuild, AdjustableFieldsAreCheckedByTheirOwnTypes) {
       {"LM317,37,1.25,1.5,40.5", "field max_input_voltage: \"40.5\" is not a whole number"},
       {"LM317,3.5e38,1.25,1.5,40",
        "field max_output_voltage: \"3.5e38\" is too large for a single (at most 3.4028235e+38)"},
-      {"LM317,37,inf,1.5,40", "field min_output_voltage: \"inf\" is not a finite number"},
   };
   for (const auto& [line, message] : faults) {
     SCOPED_TRACE(line);
@@ -342,6 +347,14 @@ TEST(RegcatBuild, EachImplausibleRowIsRefusedWithItsLineAndField) {
        "field foldback_current: 3 is above current_limit 2.2; the limit folds back, it does not rise"},
       {"fixed", "7805,5,1.5,25,7,1,,,,TO-220,,,,,,,2.2,30,0.2,5",
        "field foldback_differential: 5 is not above current_limit_differential 30"},
+      {"fixed", "7805,5,nan,25,7,1,,,,,,,,,,,,,,", "field max_current: \"nan\" is not a finite number"},
+      {"fixed", "7805,5,1.5,-inf,7,,,,,,,,,,,,,,,", "field max_input_voltage: \"-inf\" is not a number"},
+      {"adjustable", "LM317,37,inf,1.5,40,1,,,,,,,,,,,,,,,,,,,",
+       "field min_output_voltage: \"inf\" is not a finite number"},
+      {"fixed", "7805,5,1.5,25,7,1,Maker\x1B[2J,,,,,,,,,,,,,", "field maker: character U+001B is a control character"},
+      {"fixed", "LM1117-3.3,3.3,0.8,15,4.75,,,,,SOT\xC2\x9B,20,,,,,,,,,",
+       "field package: character U+009B is a control character"},
+      {"fixed", "7805,5,1.5,25,7,1,,\xFF,,,,,,,,,,,,", "field datasheet: is not valid UTF-8"},
       {"fixed", "7805,5,1.5,25,7,one,,,,,,,,,,,,,,", "field page: \"one\" is not a page number (1 or more, or empty)"},
       {"fixed", "7805,5,1.5,25,7,1,,,,,,,,x,,,,,,", "field theta_ja: \"x\" is not a number"},
       {"fixed", "LM1117-3.3,3.3,0.8,15,4.75,,,,,SOT-223,20,,,,,,,,,", ""},  // not a page: any width, fractions

@@ -7,7 +7,7 @@ namespace {
 
 TEST(RegcatCommandLine, HelpGoesToStandardOutput) {
   for (const std::vector<std::string>& words :
-       {std::vector<std::string>{"--help"}, {"-h"}, {"find", "--help"}, {"build", "fixed", "--help"}}) {
+       {std::vector<std::string>{"--help"}, {"-h"}, {"help"}, {"check", "--help"}}) {
     SCOPED_TRACE(words.front());
     const RegcatResult result = runExecutable(words);
     EXPECT_EQ(result.status, 0);
@@ -24,7 +24,7 @@ TEST(RegcatCommandLine, BadUsageEndsWithStatus2) {
       {{"build", "fixed", "in.csv"}, "build needs a kind, the CSV file and the data file"},
       {{"build", "variable", "in.csv", "OUT.DAT"}, "build: unknown kind variable (fixed or adjustable)"},
       {{"build", "--force", "fixed", "in.csv", "OUT.DAT"}, "build: unknown option --force"},
-      {{"dump"}, "dump needs one data file"},
+      {{"dump", "A.DAT", "B.DAT"}, "dump takes one data file"},
       {{"dump", "--kind", "all", "FXDICREG.DAT"}, "dump: unknown kind all (fixed or adjustable)"},
       {{"dump", "A.DAT", "--kind"}, "dump: --kind needs a value"},
       {{"find", "--amps", "1", "--input", "12"}, "find needs --volts"},
@@ -59,7 +59,10 @@ TEST(RegcatCommandLine, BadUsageEndsWithStatus2) {
     const RegcatResult result = runExecutable(words);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "regcat: " + message + "\nTry 'regcat --help'.\n");
+    // The help pointed to is the command's own.
+    const bool command = !words.empty() && words.front() != "check";
+    EXPECT_EQ(result.err,
+              "regcat: " + message + "\nTry 'regcat " + (command ? words.front() + " " : "") + "--help'.\n");
   }
 }
 

@@ -88,10 +88,24 @@ TEST(RegcatDump, TheKindMustBeKnown) {
   const RegcatResult unknown = runInProcess({"dump", folder / "data.bin"});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err, "regcat: dump: cannot tell the kind of " + (folder / "data.bin") +
-                             " from its name; give --kind fixed or adjustable\nTry 'regcat --help'.\n");
+                             " from its name; give --kind fixed or adjustable\nTry 'regcat dump --help'.\n");
   const RegcatResult missing = runInProcess({"dump", folder / "FXDICREG.DAT"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "regcat: cannot read " + (folder / "FXDICREG.DAT") + ": No such file or directory\n");
+  // A missing file is told as missing, whatever its name says of its kind.
+  const RegcatResult nameless = runInProcess({"dump", folder / "nonexistent.DAT"});
+  EXPECT_EQ(nameless.status, 1);
+  EXPECT_EQ(nameless.err, "regcat: cannot read " + (folder / "nonexistent.DAT") + ": No such file or directory\n");
+}
+
+TEST(RegcatDump, WithoutAFileTheInstalledDataFilesAreDumped) {
+  const std::string fixed = pageFieldsOf("fixed.csv"), adjustable = pageFieldsOf("adjustable.csv");
+  const RegcatResult both = runExecutable({"dump"});
+  EXPECT_EQ(both.status, 0);
+  EXPECT_EQ(both.out, fixed + "\n" + adjustable);
+  EXPECT_EQ(both.err, "");
+  EXPECT_EQ(runExecutable({"dump", "--kind", "fixed"}).out, fixed);
+  EXPECT_EQ(runExecutable({"dump", "--kind=adjustable"}).out, adjustable);
 }
 
 }  // namespace

@@ -11,16 +11,17 @@
 namespace trelkova {
 
 void buildCatalogue(const std::vector<std::string>& words, std::ostream& err) {
-  const CommandArguments arguments = parseArguments("build", words, {});
+  const CommandArguments arguments = parseCommandArguments("build", words);
   if (arguments.positionals.size() != 3) failUsage("build needs a kind, the CSV file and the data file");
   const std::optional<CatalogueKind> kind = kindFromName(arguments.positionals[0]);
   if (!kind) failUsage("build: unknown kind " + arguments.positionals[0] + " (fixed or adjustable)");
   const std::string& csvPath = arguments.positionals[1];
   const std::string& datPath = arguments.positionals[2];
 
-  const std::vector<CatalogueEntry> entries = parseCatalogue(readWholeFile(csvPath, maxCatalogueBytes), *kind, csvPath);
-  const std::vector<RecordSlot> slots = pageSlots(entries, *kind, csvPath);
+  ParsedCatalogue parsed = parseCatalogue(readWholeFile(csvPath, maxCatalogueBytes), *kind, csvPath);
+  const std::vector<RecordSlot> slots = pageSlots(parsed, *kind, csvPath);
   replaceFileContents(datPath, joinSlots(slots));
+  for (const std::string& warning : parsed.warnings) err << "regcat: warning: " << warning << '\n';
 
   const CatalogueLayout& layout = catalogueLayout(*kind);
   const auto count = static_cast<int>(slots.size());

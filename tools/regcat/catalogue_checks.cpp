@@ -58,6 +58,12 @@ std::optional<std::string> notNegative(const E& e) {
   return text(*(e.*figure)) + " cannot be negative (magnitudes are positive)";
 }
 
+template <double E::*value>
+std::optional<std::string> finite(const E& e) {
+  if (std::isfinite(e.*value)) return std::nullopt;
+  return text(e.*value) + " is not a finite number";
+}
+
 std::optional<std::string> currentAboveZero(const E& e) {
   if (e.maxCurrent > 0) return std::nullopt;
   return text(e.maxCurrent) + " must be above 0";
@@ -115,6 +121,10 @@ const Rule commonRules[] = {
 };
 
 const Rule fixedRules[] = {
+    {"output_voltage", finite<&E::outputVoltage>},
+    {"max_current", finite<&E::maxCurrent>},
+    {"max_input_voltage", finite<&E::maxInputVoltage>},
+    {"min_input_voltage", finite<&E::minInputVoltage>},
     {"output_voltage", outputNotZero},
     {"max_current", currentAboveZero},
     {"max_input_voltage", signOfValue<&E::maxInputVoltage>},
@@ -138,6 +148,10 @@ const Rule fixedRules[] = {
 };
 
 const Rule adjustableRules[] = {
+    {"max_output_voltage", finite<&E::maxOutputVoltage>},
+    {"min_output_voltage", finite<&E::minOutputVoltage>},
+    {"max_current", finite<&E::maxCurrent>},
+    {"max_input_voltage", finite<&E::maxInputVoltage>},
     {"max_output_voltage", outputNotZero},
     {"min_output_voltage", signOfValue<&E::minOutputVoltage>},
     {"max_input_voltage", signOfValue<&E::maxInputVoltage>},
@@ -168,18 +182,27 @@ std::string upperCase(std::string_view name) {
   return upper;
 }
 
-void checkNamesOnce(const std::vector<E>& entries, std::string_view sourceName) {
+// Where a problem goes: the first fails, or each is added to the warnings.
+struct Outcome {
+  std::vector<std::string>* warnings;
+  void tell(const CsvPlace& place, std::string_view column, std::string_view problem) const {
+    if (warnings == nullptr) failAtPlace(place, column, problem);
+    warnings->push_back(placeMessage(place, column, problem));
+  }
+};
+
+void checkNamesOnce(const std::vector<E>& entries, std::string_view sourceName, const Outcome& outcome) {
   std::map<std::string, int> seen;  // upper-case name, its line
   for (const E& e : entries) {
     const auto [at, fresh] = seen.emplace(upperCase(e.name), e.line);
     if (!fresh) {
-      failAtPlace({sourceName, e.line}, "name",
-                  quotedForMessage(e.name) + " is also on line " + std::to_string(at->second));
+      outcome.tell({sourceName, e.line}, "name",
+                   quotedForMessage(e.name) + " is also on line " + std::to_string(at->second));
     }
   }
 }
 
-void checkPagesInOrder(const std::vector<E>& entries, std::string_view sourceName) {
+void checkPagesInOrder(const std::vector<E>& entries, std::string_view sourceName, const Outcome& outcome) {
   std::vector<const E*> pages;
   for (const E& e : entries) {
     if (e.page) pages.push_back(&e);
@@ -190,31 +213,39 @@ void checkPagesInOrder(const std::vector<E>& entries, std::string_view sourceNam
     if (*pages[i]->page == expected) continue;
     const CsvPlace place{sourceName, pages[i]->line};
     if (i > 0 && *pages[i]->page == *pages[i - 1]->page) {
-      failAtPlace(place, "page",
-                  "page " + std::to_string(expected - 1) + " is also on line " + std::to_string(pages[i - 1]->line));
+      outcome.tell(place, "page",
+                   "page " + std::to_string(expected - 1) + " is also on line " + std::to_string(pages[i - 1]->line));
+    } else {
+      outcome.tell(place, "page",
+                   "page " + std::to_string(*pages[i]->page) + " follows no page " + std::to_string(expected) +
+                       "; the pages run from 1 without a gap");
     }
-    failAtPlace(place, "page",
-                "page " + std::to_string(*pages[i]->page) + " follows no page " + std::to_string(expected) +
-                    "; the pages run from 1 without a gap");
+    return;
   }
 }
 
 }  // namespace
 
-void checkCatalogue(const std::vector<CatalogueEntry>& entries, CatalogueKind kind, std::string_view sourceName) {
+void checkCatalogue(const std::vector<CatalogueEntry>& entries, CatalogueKind kind, std::string_view sourceName,
+                    std::vector<std::string>* warnings) {
+  const Outcome outcome{warnings};
   const std::span<const Rule> kindRules =
       kind == CatalogueKind::fixed ? std::span<const Rule>(fixedRules) : std::span<const Rule>(adjustableRules);
   for (const E& e : entries) {
+    // As warnings, the first problem of a part only: a NaN breaks every rule it is in.
+    bool told = false;
     for (const std::span<const Rule> rules : {kindRules, std::span<const Rule>(commonRules)}) {
       for (const Rule& rule : rules) {
+        if (told) break;
         if (const std::optional<std::string> problem = rule.problem(e)) {
-          failAtPlace({sourceName, e.line}, rule.column, *problem);
+          outcome.tell({sourceName, e.line}, rule.column, *problem);
+          told = true;
         }
       }
     }
   }
-  checkNamesOnce(entries, sourceName);
-  checkPagesInOrder(entries, sourceName);
+  checkNamesOnce(entries, sourceName, outcome);
+  checkPagesInOrder(entries, sourceName, outcome);
 }
 
 }  // namespace trelkova

@@ -3,6 +3,7 @@
 // one another (minimum below maximum, currents above zero, the signs of a
 // negative part, the recommended range inside the absolute one), no name
 // twice, and the page rows numbered 1 to N without gap or repeat.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +11,9 @@
 
 namespace trelkova {
 
-// Fails with exit status 1 and "source:line: field column: problem" at the first implausible figure.
-void checkCatalogue(const std::vector<CatalogueEntry>& entries, CatalogueKind kind, std::string_view sourceName);
+// Fails with exit status 1 and "source:line: field column: problem" at the
+// first implausible figure; or, given warnings, adds each problem there.
+void checkCatalogue(const std::vector<CatalogueEntry>& entries, CatalogueKind kind, std::string_view sourceName,
+                    std::vector<std::string>* warnings = nullptr);
 
 }  // namespace trelkova

@@ -34,7 +34,37 @@ std::vector<std::string_view> splitLines(std::string_view csv, std::string_view 
   return lines;
 }
 
-std::vector<std::string> splitFields(std::string_view line, const CsvPlace& place) {
+// The name of the wide encoding a text is in, from its byte order mark or,
+// without one, from where its zero bytes fall: ASCII text in UTF-16 has every
+// other byte zero, in UTF-32 three of every four. Empty for a byte text.
+std::string wideEncoding(std::string_view text) {
+  const auto starts = [&](std::string_view mark) { return text.starts_with(mark); };
+  using namespace std::string_view_literals;
+  if (starts("\xFF\xFE\0\0"sv)) return "UTF-32 (little-endian)";
+  if (starts("\0\0\xFE\xFF"sv)) return "UTF-32 (big-endian)";
+  if (starts("\xFF\xFE"sv)) return "UTF-16 (little-endian)";
+  if (starts("\xFE\xFF"sv)) return "UTF-16 (big-endian)";
+  const std::size_t sample = std::min<std::size_t>(text.size(), 256) / 4 * 4;
+  if (sample == 0) return {};
+  std::size_t zerosAt[4] = {};
+  for (std::size_t i = 0; i < sample; ++i) zerosAt[i % 4] += text[i] == '\0' ? 1 : 0;
+  const std::size_t zeros = zerosAt[0] + zerosAt[1] + zerosAt[2] + zerosAt[3];
+  if (zeros * 4 < sample) return {};  // a stray zero byte is a field's fault, told there
+  const std::size_t quarter = sample / 4;
+  const auto mostly = [&](std::size_t count) { return count * 10 >= quarter * 9; };
+  const auto few = [&](std::size_t count) { return count * 10 <= quarter; };
+  if (few(zerosAt[0]) && mostly(zerosAt[1]) && mostly(zerosAt[2]) && mostly(zerosAt[3])) {
+    return "UTF-32 (little-endian)";
+  }
+  if (mostly(zerosAt[0]) && mostly(zerosAt[1]) && mostly(zerosAt[2]) && few(zerosAt[3])) return "UTF-32 (big-endian)";
+  if (mostly(zerosAt[1]) && mostly(zerosAt[3])) return "UTF-16 (little-endian)";
+  if (mostly(zerosAt[0]) && mostly(zerosAt[2])) return "UTF-16 (big-endian)";
+  return "UTF-16 or UTF-32";
+}
+
+// lineEnded: a line end followed the line in the file, so that a quote left
+// open there was meant to take the line end into the field.
+std::vector<std::string> splitFields(std::string_view line, const CsvPlace& place, bool lineEnded) {
   std::vector<std::string> fields;
   std::size_t at = 0;
   while (true) {
@@ -42,7 +72,12 @@ std::vector<std::string> splitFields(std::string_view line, const CsvPlace& plac
     if (at < line.size() && line[at] == '"') {
       ++at;
       while (true) {
-        if (at >= line.size()) failAtPlace(place, "", "a quoted field has no closing quote");
+        if (at >= line.size()) {
+          failAtPlace(place, "",
+                      lineEnded ? "a quoted field runs on past the line end; a field holds no line end (or is "
+                                  "its closing quote missing?)"
+                                : "a quoted field has no closing quote");
+        }
         if (line[at] == '"') {
           if (at + 1 < line.size() && line[at + 1] == '"') {
             field += '"';
@@ -77,7 +112,8 @@ bool isPageField(const CatalogueColumn& column) {
   return column.role == ColumnRole::name || column.role == ColumnRole::pageValue;
 }
 
-HeaderForm readHeader(const std::vector<std::string_view>& lines, CatalogueKind kind, std::string_view sourceName) {
+HeaderForm readHeader(const std::vector<std::string_view>& lines, bool lastLineEnded, CatalogueKind kind,
+                      std::string_view sourceName) {
   const CsvPlace place{sourceName, 1};
   const CatalogueKind other = kind == CatalogueKind::fixed ? CatalogueKind::adjustable : CatalogueKind::fixed;
   if (lines.empty() || lines[0].empty()) {
@@ -90,7 +126,14 @@ HeaderForm readHeader(const std::vector<std::string_view>& lines, CatalogueKind 
   }
   const std::span<const CatalogueColumn> known = catalogueColumns(kind);
   HeaderForm form;
-  for (const std::string& name : splitFields(lines[0], place)) {
+  const std::vector<std::string> names = splitFields(lines[0], place, lines.size() > 1 || lastLineEnded);
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    const std::string& name = names[n];
+    if (name.empty()) {
+      failAtPlace(place, "",
+                  "column " + std::to_string(n + 1) + " has no name" +
+                      (n + 1 == names.size() && n > 0 ? " (a comma at the end of the header?)" : ""));
+    }
     const auto found =
         std::find_if(known.begin(), known.end(), [&](const CatalogueColumn& c) { return c.name == name; });
     if (found == known.end()) failAtPlace(place, cutForMessage(name), "unknown column");
@@ -133,12 +176,13 @@ std::optional<int> parsePageNumber(std::string_view text, const CsvPlace& place)
 // A name of a row that is not a page: any UTF-8 text, without the fill the data file adds.
 void checkSearchOnlyName(std::string_view text, const CsvPlace& place) {
   if (text.empty()) failAtPlace(place, "name", "is empty");
+  checkPlainText(text, "name", place);
   if (text.back() == ' ' || text.front() == ' ')
     failAtPlace(place, "name", quotedForMessage(text) + " begins or ends in a blank");
 }
 
 CatalogueEntry parseRow(const std::vector<std::string>& fields, const HeaderForm& form, CatalogueKind kind,
-                        const CsvPlace& place, int pageInOrder) {
+                        const CsvPlace& place, int pageInOrder, std::vector<std::string>& warnings) {
   const CatalogueLayout& layout = catalogueLayout(kind);
   CatalogueEntry entry;
   entry.kind = kind;
@@ -156,7 +200,12 @@ CatalogueEntry parseRow(const std::vector<std::string>& fields, const HeaderForm
     const std::string& text = fields[f];
     switch (column.role) {
       case ColumnRole::name:
-        if (entry.page) {
+        if (form.pageForm && text.empty()) {
+          // A blank name, as dump writes a record whose name is all fill.
+          const FieldLayout& field = layout.records.fields[column.pageField];
+          std::fill_n(entry.slot.begin() + field.offset, field.width, ' ');
+          warnings.push_back(placeMessage(place, "name", "is empty; written as blanks"));
+        } else if (entry.page) {
           encodeField(entry.slot, layout.records.fields[column.pageField], text, place);
         } else {
           checkSearchOnlyName(text, place);
@@ -168,6 +217,11 @@ CatalogueEntry parseRow(const std::vector<std::string>& fields, const HeaderForm
           const FieldLayout& field = layout.records.fields[column.pageField];
           encodeField(entry.slot, field, text, place);
           entry.*column.value = numberField(entry.slot, field);
+          // The page form is a data file's image, whatever it holds; a
+          // catalogue's figures are finite.
+          if (!form.pageForm && !std::isfinite(entry.*column.value)) {
+            failAtPlace(place, column.name, quotedForMessage(text) + " is not a finite number");
+          }
         } else {
           const std::optional<double> value = parseFigure(text, column.name, place);
           if (!value) failAtPlace(place, column.name, "is empty; a number is needed");
@@ -177,6 +231,7 @@ CatalogueEntry parseRow(const std::vector<std::string>& fields, const HeaderForm
       case ColumnRole::pageNumber:
         break;
       case ColumnRole::text:
+        checkPlainText(text, column.name, place);
         entry.*column.text = text;
         break;
       case ColumnRole::figure:
@@ -189,31 +244,37 @@ CatalogueEntry parseRow(const std::vector<std::string>& fields, const HeaderForm
 
 }  // namespace
 
-std::vector<CatalogueEntry> parseCatalogue(std::string_view csv, CatalogueKind kind, std::string_view sourceName) {
+ParsedCatalogue parseCatalogue(std::string_view csv, CatalogueKind kind, std::string_view sourceName) {
   if (csv.size() > maxCatalogueBytes) {
     failData(std::string(sourceName) + ": more than " + std::to_string(maxCatalogueBytes >> 20) +
              " MiB; this is not a catalogue");
   }
+  if (const std::string encoding = wideEncoding(csv); !encoding.empty()) {
+    failData(std::string(sourceName) + ": the text is " + encoding + "; regcat reads UTF-8 (save it as UTF-8)");
+  }
   const std::vector<std::string_view> lines = splitLines(csv, sourceName);
-  const HeaderForm form = readHeader(lines, kind, sourceName);
-  std::vector<CatalogueEntry> entries;
+  const bool lastLineEnded = csv.ends_with('\n');
+  const HeaderForm form = readHeader(lines, lastLineEnded, kind, sourceName);
+  ParsedCatalogue parsed;
+  parsed.pageForm = form.pageForm;
+  std::vector<CatalogueEntry>& entries = parsed.entries;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const CsvPlace place{sourceName, static_cast<int>(i + 1)};
     if (lines[i].empty()) failAtPlace(place, "", "empty line");
-    const std::vector<std::string> fields = splitFields(lines[i], place);
+    const std::vector<std::string> fields = splitFields(lines[i], place, i + 1 < lines.size() || lastLineEnded);
     if (fields.size() < form.columns.size()) failAtPlace(place, form.columns[fields.size()]->name, "missing");
     if (fields.size() > form.columns.size()) {
       failAtPlace(place, "", "extra field after " + std::string(form.columns.back()->name));
     }
-    entries.push_back(parseRow(fields, form, kind, place, static_cast<int>(i)));
+    entries.push_back(parseRow(fields, form, kind, place, static_cast<int>(i), parsed.warnings));
   }
   if (entries.empty()) failAtPlace({sourceName, 1}, "", "no records after the header");
-  return entries;
+  return parsed;
 }
 
-std::vector<RecordSlot> pageSlots(const std::vector<CatalogueEntry>& entries, CatalogueKind kind,
-                                  std::string_view sourceName) {
-  checkCatalogue(entries, kind, sourceName);
+std::vector<RecordSlot> pageSlots(ParsedCatalogue& parsed, CatalogueKind kind, std::string_view sourceName) {
+  const std::vector<CatalogueEntry>& entries = parsed.entries;
+  checkCatalogue(entries, kind, sourceName, parsed.pageForm ? &parsed.warnings : nullptr);
   std::vector<const CatalogueEntry*> pages;
   for (const CatalogueEntry& entry : entries) {
     if (entry.page) pages.push_back(&entry);

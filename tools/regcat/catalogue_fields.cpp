@@ -1,5 +1,6 @@
 #include "regcat/catalogue_fields.hpp"
 
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -99,8 +100,27 @@ bool isBelowOne(std::string_view text) {
   return text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
 }
 
+// The bits of a NaN other than the two usual ones, as dump writes them:
+// nan(0x7FC00001). Nothing when the text is not of that form.
+std::optional<std::uint32_t> nanBits(std::string_view text) {
+  constexpr std::string_view start = "nan(0x";
+  if (text.size() != start.size() + 9 || !text.starts_with(start) || !text.ends_with(')')) return std::nullopt;
+  std::uint32_t bits = 0;
+  const char* digits = text.data() + start.size();
+  const auto [end, ec] = std::from_chars(digits, digits + 8, bits, 16);
+  if (ec != std::errc{} || end != digits + 8) return std::nullopt;
+  return bits;
+}
+
+bool isNanPattern(std::uint32_t bits) { return (bits & 0x7F800000U) == 0x7F800000U && (bits & 0x007FFFFFU) != 0; }
+
 void encodeSingle(RecordSlot& slot, const FieldLayout& field, std::string_view text, const CsvPlace& place) {
   if (text.empty()) failAtPlace(place, field.name, "is empty; a number is needed");
+  if (const std::optional<std::uint32_t> bits = nanBits(text)) {
+    if (!isNanPattern(*bits)) failAtPlace(place, field.name, quoted(text) + " holds the bits of no NaN");
+    for (int i = 0; i < 4; ++i) slot[field.offset + i] = static_cast<std::uint8_t>(*bits >> (8 * i));
+    return;
+  }
   const char* first = text.data();
   const char* last = text.data() + text.size();
   float value = 0;
@@ -113,7 +133,10 @@ void encodeSingle(RecordSlot& slot, const FieldLayout& field, std::string_view t
                 quoted(text) + (isBelowOne(text) ? " is too small for a single (it would be stored as 0)"
                                                  : " is too large for a single (at most 3.4028235e+38)"));
   }
-  if (!std::isfinite(value)) failAtPlace(place, field.name, quoted(text) + " is not a finite number");
+  // Any other NaN text would leave its bits to the library.
+  if (std::isnan(value) && text != "nan" && text != "-nan") {
+    failAtPlace(place, field.name, quoted(text) + " is not a NaN as dump writes it (nan, -nan or nan(0xBITS))");
+  }
   putSingle(slot, field.offset, value);
 }
 
@@ -125,9 +148,22 @@ std::string formatName(const RecordSlot& slot, const FieldLayout& field) {
   return "\"" + escaped + "\"";
 }
 
-std::string formatSingle(float value) {
+// Every single as text that reads back as the same bits: the shortest
+// decimal form, inf, -inf, -0, and NaN as nan, -nan (the two usual ones) or
+// its bits in hex. Taken from the bits, so that no conversion quiets a
+// signalling NaN on the way.
+std::string formatSingle(std::uint32_t bits) {
+  if (isNanPattern(bits)) {
+    if (bits == 0x7FC00000U) return "nan";
+    if (bits == 0xFFC00000U) return "-nan";
+    char hex[9];
+    const auto end = std::to_chars(hex, hex + sizeof hex, bits, 16).ptr;
+    std::string digits(hex, end);
+    for (char& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "nan(0x" + std::string(8 - digits.size(), '0') + digits + ")";
+  }
   char digits[32];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto end = std::to_chars(digits, digits + sizeof digits, std::bit_cast<float>(bits)).ptr;
   return std::string(digits, end);
 }
 
@@ -141,10 +177,24 @@ std::string nameAsUtf8(std::span<const std::uint8_t> name) {
   return text;
 }
 
-void failAtPlace(const CsvPlace& place, std::string_view column, std::string_view problem) {
+void checkPlainText(std::string_view text, std::string_view column, const CsvPlace& place) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> cp = nextCodePoint(text, at);
+    if (!cp) failAtPlace(place, column, "is not valid UTF-8");
+    if (*cp < 0x20 || (*cp >= 0x7F && *cp <= 0x9F)) {
+      failAtPlace(place, column, "character " + codePointName(*cp) + " is a control character");
+    }
+  }
+}
+
+std::string placeMessage(const CsvPlace& place, std::string_view column, std::string_view problem) {
   std::string message = std::string(place.source) + ":" + std::to_string(place.line) + ": ";
   if (!column.empty()) message += "field " + std::string(column) + ": ";
-  failData(message + std::string(problem));
+  return message + std::string(problem);
+}
+
+void failAtPlace(const CsvPlace& place, std::string_view column, std::string_view problem) {
+  failData(placeMessage(place, column, problem));
 }
 
 void encodeField(RecordSlot& slot, const FieldLayout& field, std::string_view text, const CsvPlace& place) {
@@ -169,7 +219,8 @@ std::string formatField(const RecordSlot& slot, const FieldLayout& field) {
     case FieldType::int16:
       return std::to_string(int16Field(slot, field));
     case FieldType::single:
-      return formatSingle(singleField(slot, field));
+      return formatSingle(std::uint32_t{slot[field.offset]} | std::uint32_t{slot[field.offset + 1]} << 8U |
+                          std::uint32_t{slot[field.offset + 2]} << 16U | std::uint32_t{slot[field.offset + 3]} << 24U);
   }
   return {};
 }

@@ -15,13 +15,21 @@ struct CsvPlace {
   int line;
 };
 
+// "source:line: field column: problem" (without the field part when column is empty).
+std::string placeMessage(const CsvPlace& place, std::string_view column, std::string_view problem);
+
 // Ends with exit status 1 and "source:line: field column: problem"
 // (without the field part when column is empty).
 [[noreturn]] void failAtPlace(const CsvPlace& place, std::string_view column, std::string_view problem);
 
+// Fails unless a free-text field is well-formed UTF-8 without control
+// characters (C0, DEL, C1), which would act on the terminal it is shown on.
+void checkPlainText(std::string_view text, std::string_view column, const CsvPlace& place);
+
 // Checks the text of one field and stores it in the slot. A name is UTF-8 and
 // becomes its code page 437 characters, filled with blanks to the width; whole
-// numbers must fit 16 bits; singles must be finite and fit a single.
+// numbers must fit 16 bits; singles must fit a single (inf, -inf, -0 and the
+// NaN forms formatField writes are taken as they are).
 void encodeField(RecordSlot& slot, const FieldLayout& field, std::string_view text, const CsvPlace& place);
 
 // The canonical CSV text of a stored field: a name without its fill (trailing

@@ -1,6 +1,9 @@
 #include "regcat/catalogue_source.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/posix_host_files.hpp"
 #include "regcat/catalogue_checks.hpp"
@@ -23,9 +26,17 @@ LoadedCatalogue loadCatalogue(CatalogueKind kind, const std::string& folder) {
   LoadedCatalogue loaded;
   const std::string csv = folder + "/" + std::string(layout.kindName) + ".csv";
   struct stat status {};
-  if (::stat(csv.c_str(), &status) == 0) {
+  // Anything by the source's name is the source: a link to nothing there is
+  // a mistake to tell, not a reason to read the pages without their figures.
+  if (::lstat(csv.c_str(), &status) == 0) {
+    if (S_ISLNK(status.st_mode) && ::stat(csv.c_str(), &status) != 0 && errno == ENOENT) {
+      std::string target(4096, '\0');
+      const ssize_t length = ::readlink(csv.c_str(), target.data(), target.size());
+      target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+      failData(csv + ": a symbolic link to " + target + ", which is not there");
+    }
     loaded.source = csv;
-    loaded.entries = parseCatalogue(readWholeFile(csv, maxCatalogueBytes), kind, csv);
+    loaded.entries = parseCatalogue(readWholeFile(csv, maxCatalogueBytes), kind, csv).entries;
     checkCatalogue(loaded.entries, kind, csv);
     return loaded;
   }

@@ -21,7 +21,8 @@ struct LoadedCatalogue {
 // The folder given, or else the installed catalogue's; fails when neither can be told.
 std::string catalogueFolder(const std::optional<std::string>& given);
 
-// One kind's catalogue from a folder: <kind>.csv when it is there, else the data file.
+// One kind's catalogue from a folder: <kind>.csv when it is there, else the
+// data file. A <kind>.csv that is a symbolic link to nothing is a fault.
 LoadedCatalogue loadCatalogue(CatalogueKind kind, const std::string& folder);
 
 }  // namespace trelkova

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
+#include "regcat/command_table.hpp"
 #include "regcat/tool_failure.hpp"
 
 namespace trelkova {
@@ -18,9 +20,31 @@ bool CommandArguments::flag(std::string_view name) const {
   return std::find(flags.begin(), flags.end(), name) != flags.end();
 }
 
+namespace {
+
+// An option a command parses that the command table does not list would be
+// missing from its help, the suggestions and the completion: a fault of the
+// program, found by any run of the command.
+void checkAgainstTable(std::string_view command, const std::vector<std::string_view>& knownOptions,
+                       const std::vector<std::string_view>& knownFlags) {
+  const CommandSpec* spec = commandNamed(command);
+  if (spec == nullptr) return;
+  for (const auto& [names, flags] : {std::pair{&knownOptions, false}, std::pair{&knownFlags, true}}) {
+    for (const std::string_view name : *names) {
+      const OptionSpec* option = optionNamed(*spec, name);
+      if (option == nullptr || (option->kind == ValueKind::none) != flags) {
+        throw std::logic_error(std::string(command) + " " + std::string(name) + " is not in the command table as such");
+      }
+    }
+  }
+}
+
+}  // namespace
+
 CommandArguments parseArguments(std::string_view command, const std::vector<std::string>& words,
                                 const std::vector<std::string_view>& knownOptions,
                                 const std::vector<std::string_view>& knownFlags) {
+  checkAgainstTable(command, knownOptions, knownFlags);
   CommandArguments parsed;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -42,7 +66,10 @@ CommandArguments parseArguments(std::string_view command, const std::vector<std:
       continue;
     }
     if (std::find(knownOptions.begin(), knownOptions.end(), name) == knownOptions.end()) {
-      failUsage(std::string(command) + ": unknown option " + cutForMessage(name));
+      std::vector<std::string_view> known(knownOptions.begin(), knownOptions.end());
+      known.insert(known.end(), knownFlags.begin(), knownFlags.end());
+      known.emplace_back("--help");
+      failUsage(std::string(command) + ": unknown option " + cutForMessage(name) + didYouMean(name, known));
     }
     std::string value;
     if (equals != std::string::npos) {
@@ -55,6 +82,16 @@ CommandArguments parseArguments(std::string_view command, const std::vector<std:
     if (!parsed.options.emplace(name, value).second) failUsage(std::string(command) + ": " + name + " given twice");
   }
   return parsed;
+}
+
+CommandArguments parseCommandArguments(std::string_view command, const std::vector<std::string>& words) {
+  const CommandSpec* spec = commandNamed(command);
+  std::vector<std::string_view> options, flags;
+  if (spec != nullptr) {
+    for (const OptionSpec& option : spec->options)
+      (option.kind == ValueKind::none ? flags : options).push_back(option.name);
+  }
+  return parseArguments(command, words, options, flags);
 }
 
 double parseNumberArgument(std::string_view option, std::string_view text) {

@@ -19,11 +19,15 @@ struct CommandArguments {
   std::optional<std::string> option(std::string_view name) const;
 };
 
-// Fails with exit status 2 on an unknown option, a missing value or an option
-// given twice. Flags take no value.
+// Fails with exit status 2 on an unknown option (with the nearest known one
+// when it is near), a missing value or an option given twice. Flags take no
+// value.
 CommandArguments parseArguments(std::string_view command, const std::vector<std::string>& words,
                                 const std::vector<std::string_view>& knownOptions,
                                 const std::vector<std::string_view>& knownFlags = {});
+
+// The same with the options the command table lists for the command.
+CommandArguments parseCommandArguments(std::string_view command, const std::vector<std::string>& words);
 
 // A number typed on the command line; fails with exit status 2 unless it is finite.
 double parseNumberArgument(std::string_view option, std::string_view text);

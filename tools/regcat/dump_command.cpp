@@ -1,7 +1,8 @@
-// regcat dump [--kind KIND] FILE.DAT
+// regcat dump [--kind KIND] [FILE.DAT]
 #include <algorithm>
 #include <ostream>
 
+#include "platform/posix_host_files.hpp"
 #include "regcat/catalogue_csv.hpp"
 #include "regcat/catalogue_file.hpp"
 #include "regcat/command_arguments.hpp"
@@ -13,12 +14,19 @@ namespace trelkova {
 
 namespace {
 
+// Where the program's data files are installed below its data root: its drive C's TRELKOVA folder.
+constexpr std::string_view installedDataFolder = "drive_c/TRELKOVA";
+
+std::optional<CatalogueKind> kindGiven(const CommandArguments& arguments) {
+  const std::optional<std::string> typed = arguments.option("--kind");
+  if (!typed) return std::nullopt;
+  const std::optional<CatalogueKind> kind = kindFromName(*typed);
+  if (!kind) failUsage("dump: unknown kind " + cutForMessage(*typed) + " (fixed or adjustable)");
+  return kind;
+}
+
 CatalogueKind kindToDump(const CommandArguments& arguments, const std::string& path) {
-  if (const std::optional<std::string> typed = arguments.option("--kind")) {
-    const std::optional<CatalogueKind> kind = kindFromName(*typed);
-    if (!kind) failUsage("dump: unknown kind " + *typed + " (fixed or adjustable)");
-    return *kind;
-  }
+  if (const std::optional<CatalogueKind> kind = kindGiven(arguments)) return *kind;
   const std::optional<CatalogueKind> kind = kindFromFileName(path);
   if (!kind) failUsage("dump: cannot tell the kind of " + path + " from its name; give --kind fixed or adjustable");
   return *kind;
@@ -52,19 +60,42 @@ void noteWhatTheCsvHides(const CatalogueContent& content, const CatalogueLayout&
     if (!cutRecord && std::count(slot.begin() + name.offset, slot.begin() + name.offset + name.width, 0) > 0) {
       err << "regcat: note: record " << i + 1 << ": the name holds zero bytes, written as blanks\n";
     }
+    if (std::any_of(slot.begin() + layout.records.readLength, slot.end(), [](std::uint8_t b) { return b != 0; })) {
+      err << "regcat: note: record " << i + 1 << ": its last " << layout.records.slotLength - layout.records.readLength
+          << " bytes, which the program never reads, are not zeros; a build writes zeros\n";
+    }
   }
+}
+
+void dumpOne(const std::string& path, std::optional<CatalogueKind> given, const CommandArguments& arguments,
+             std::ostream& out, std::ostream& err) {
+  // The file first, so that a missing one is told as missing whatever its name.
+  const std::string bytes = readWholeFile(path, maxCatalogueBytes);
+  const CatalogueKind kind = given ? *given : kindToDump(arguments, path);
+  const CatalogueContent content = splitIntoSlots(bytes, kind);
+  out << formatCatalogueCsv(content.slots, kind);
+  noteWhatTheCsvHides(content, catalogueLayout(kind), path, err);
 }
 
 }  // namespace
 
 void dumpCatalogue(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
-  const CommandArguments arguments = parseArguments("dump", words, {"--kind"});
-  if (arguments.positionals.size() != 1) failUsage("dump needs one data file");
-  const std::string& path = arguments.positionals[0];
-  const CatalogueKind kind = kindToDump(arguments, path);
-  const CatalogueContent content = splitIntoSlots(readWholeFile(path, maxCatalogueBytes), kind);
-  out << formatCatalogueCsv(content.slots, kind);
-  noteWhatTheCsvHides(content, catalogueLayout(kind), path, err);
+  const CommandArguments arguments = parseCommandArguments("dump", words);
+  if (arguments.positionals.size() > 1) failUsage("dump takes one data file");
+  const std::optional<CatalogueKind> given = kindGiven(arguments);
+  if (arguments.positionals.size() == 1) return dumpOne(arguments.positionals[0], given, arguments, out, err);
+  // The installed data files: the one of the kind given, else both, each
+  // under its own header, a blank line between them.
+  const std::string root = programDataRoot();
+  if (root.empty()) failData("dump: cannot tell where the installed data files are; give FILE.DAT");
+  bool first = true;
+  for (const CatalogueKind kind : {CatalogueKind::fixed, CatalogueKind::adjustable}) {
+    if (given && kind != *given) continue;
+    if (!first) out << '\n';
+    first = false;
+    dumpOne(root + "/" + std::string(installedDataFolder) + "/" + std::string(catalogueLayout(kind).records.fileName),
+            kind, arguments, out, err);
+  }
 }
 
 }  // namespace trelkova

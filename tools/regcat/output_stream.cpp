@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "regcat/tool_failure.hpp"
+
 namespace trelkova {
 
 DescriptorOutput::DescriptorOutput(int fd, bool closed) : fd_(fd), closed_(closed) {
@@ -73,6 +75,40 @@ bool guardStandardDescriptors() {
     }
   }
   return outputClosed;
+}
+
+EscapingOutput::~EscapingOutput() { passOn(); }
+
+void EscapingOutput::passOn() {
+  if (pending_.empty()) return;
+  target_ << escapedForMessage(pending_, true);
+  pending_.clear();
+}
+
+EscapingOutput::int_type EscapingOutput::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  pending_ += traits_type::to_char_type(c);
+  if (pending_.back() == '\n') passOn();
+  return c;
+}
+
+std::streamsize EscapingOutput::xsputn(const char* data, std::streamsize size) {
+  pending_.append(data, static_cast<std::size_t>(size));
+  // Whole lines only, so that a UTF-8 sequence is never split between two writes.
+  const std::size_t lineEnd = pending_.rfind('\n');
+  if (lineEnd != std::string::npos) {
+    const std::string rest = pending_.substr(lineEnd + 1);
+    pending_.resize(lineEnd + 1);
+    passOn();
+    pending_ = rest;
+  }
+  return size;
+}
+
+int EscapingOutput::sync() {
+  passOn();
+  target_.flush();
+  return 0;
 }
 
 }  // namespace trelkova

@@ -2,6 +2,7 @@
 // Standard output as regcat writes it: every write checked, the first error
 // kept, so that a full disk, a closed descriptor or a pipe without a reader
 // ends the command with a message and exit status 1 instead of a silent loss.
+#include <ostream>
 #include <streambuf>
 #include <string>
 
@@ -29,6 +30,27 @@ class DescriptorOutput : public std::streambuf {
   bool closed_;
   int error_ = 0;
   char buffer_[8192];
+};
+
+// Messages as regcat writes them: held to each line end, then passed on to
+// the target with their control bytes and invalid UTF-8 escaped
+// (escapedForMessage), whoever wrote them; what is left goes on at sync.
+class EscapingOutput : public std::streambuf {
+ public:
+  explicit EscapingOutput(std::ostream& target) : target_(target) {}
+  ~EscapingOutput() override;
+  EscapingOutput(const EscapingOutput&) = delete;
+  EscapingOutput& operator=(const EscapingOutput&) = delete;
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* data, std::streamsize size) override;
+  int sync() override;
+
+ private:
+  void passOn();
+  std::ostream& target_;
+  std::string pending_;
 };
 
 // Opens /dev/null onto each of the descriptors 0 to 2 that is closed, so that

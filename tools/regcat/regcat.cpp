@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <ostream>
 
+#include "regcat/command_table.hpp"
+#include "regcat/output_stream.hpp"
 #include "regcat/regcat_commands.hpp"
 #include "regcat/tool_failure.hpp"
 
@@ -11,54 +13,67 @@ namespace trelkova {
 #endif
 const std::string_view regcatVersion = TRELKOVA_VERSION;
 
-const std::string_view regcatUsage = R"(Usage: regcat build fixed|adjustable IN.csv OUT.DAT
-       regcat dump [--kind fixed|adjustable] FILE.DAT
-       regcat find --volts V --amps A --input VIN|LOW-HIGH [--ambient T]
-                   [--kind fixed|adjustable|all] [--data DIR] [--csv|--json]
-       regcat divider --volts V [--part NAME] [--series E12|E24|E96]
-                   [--tolerance P%] [--min-load I] [--data DIR]
-       regcat --help | --version
+namespace {
 
-The regulator catalogue: fixed.csv and adjustable.csv list every part with
-its datasheet figures; the rows with a page number are the program's pages,
-which FXDICREG.DAT (fixed-output) and VARICREG.DAT (adjustable) hold.
+// The hidden command the shell completion scripts call.
+constexpr std::string_view completeCommand = "__complete";
 
-  build    Checks IN.csv and writes the page rows, in page order, to OUT.DAT.
-           Every field is checked (names of page rows must fit 7 or 9 code
-           page 437 characters), and so is the whole: minimum not above
-           maximum, currents above 0, the signs of negative parts, the
-           recommended input range inside the absolute one, no name twice,
-           pages 1 to N without gap or repeat. A regular OUT.DAT is replaced
-           whole, keeping its mode and owner, or on any fault left as it was;
-           a symbolic link is followed; a device or FIFO is written straight.
-  dump     Writes the records of FILE.DAT on standard output as CSV of their
-           page fields, which build reads back to the same bytes. The kind
-           comes from the file name unless --kind gives it.
-  find     Lists the parts that give V volts at A amperes from an input that
-           may vary from LOW to HIGH, at an ambient of T (default 40 °C), best
-           first: no heatsink before the smallest heatsink, then the lowest
-           dissipation; then the parts that cannot, each with its reason
-           (dropout, input rating, current limit and fold-back, thermal
-           shutdown). Quantities take units and prefixes: 5V, 800mA, 0.8A,
-           10.8-13.2, 40C. For a negative regulator give V and VIN negative.
-           Heatsinks allow 0.5 °C/W between case and heatsink. The catalogue
-           is read from DIR (its CSV sources, or else its data files, which
-           have no datasheet figures), or else from the installed catalogue.
-  divider  The R1 and R2 of an adjustable part (default LM317) nearest to V
-           from an E-series (default E24; tolerance E12 10 %, E24 5 %, E96
-           1 % unless --tolerance gives it), R1 small enough to carry the
-           part's minimum load current (or --min-load), with the spread of
-           the output.
+std::vector<std::string_view> commandNames() {
+  std::vector<std::string_view> names;
+  for (const CommandSpec& command : regcatCommands()) names.push_back(command.name);
+  names.emplace_back("help");
+  return names;
+}
 
-Exit status: 0 success; 1 bad data, a file that cannot be read or written, or
-no part found (find, divider); 2 bad usage. Messages go to standard error.
-)";
+[[noreturn]] void failUnknownCommand(const std::string& command) {
+  const std::vector<std::string_view> names = commandNames();
+  failUsage("unknown command " + cutForMessage(command) + didYouMean(command, names));
+}
 
-int runRegcat(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+// Whether the words ask for help: --help or -h before any "--".
+bool asksForHelp(const std::vector<std::string>& words) {
   const auto optionsEnd = std::find(words.begin(), words.end(), "--");
-  if (std::find_if(words.begin(), optionsEnd, [](const std::string& w) { return w == "--help" || w == "-h"; }) !=
-      optionsEnd) {
-    out << regcatUsage;
+  return std::find_if(words.begin(), optionsEnd, [](const std::string& w) { return w == "--help" || w == "-h"; }) !=
+         optionsEnd;
+}
+
+int runCommand(const std::string& command, const std::vector<std::string>& rest, std::ostream& out, std::ostream& err) {
+  if (command == "build") {
+    buildCatalogue(rest, err);
+  } else if (command == "dump") {
+    dumpCatalogue(rest, out, err);
+  } else if (command == "find") {
+    return findRegulators(rest, out, err);
+  } else if (command == "divider") {
+    return chooseDividerResistors(rest, out, err);
+  } else if (command == "help") {
+    if (rest.size() > 1) failUsage("help takes one command");
+    if (rest.empty()) {
+      out << generalHelp();
+    } else if (const CommandSpec* spec = commandNamed(rest[0])) {
+      out << commandHelp(*spec);
+    } else {
+      failUnknownCommand(rest[0]);
+    }
+  } else {
+    failUnknownCommand(command);
+  }
+  return exitSuccess;
+}
+
+}  // namespace
+
+int runRegcat(const std::vector<std::string>& words, std::ostream& out, std::ostream& rawErr) {
+  // Every message escaped, whoever writes it: no file name or field can act on the terminal.
+  EscapingOutput errBuffer(rawErr);
+  std::ostream err(&errBuffer);
+  if (!words.empty() && words.front() == completeCommand) {
+    completeWords({words.begin() + 1, words.end()}, out);
+    return exitSuccess;
+  }
+  if (asksForHelp(words)) {
+    const CommandSpec* command = words.empty() ? nullptr : commandNamed(words.front());
+    out << (command != nullptr ? commandHelp(*command) : generalHelp());
     return exitSuccess;
   }
   if (!words.empty() && words.front() == "--version") {
@@ -67,26 +82,18 @@ int runRegcat(const std::vector<std::string>& words, std::ostream& out, std::ost
   }
   try {
     if (words.empty()) failUsage("no command given");
-    const std::string& command = words.front();
-    const std::vector<std::string> rest(words.begin() + 1, words.end());
-    int status = exitSuccess;
-    if (command == "build") {
-      buildCatalogue(rest, err);
-    } else if (command == "dump") {
-      dumpCatalogue(rest, out, err);
-    } else if (command == "find") {
-      status = findRegulators(rest, out, err);
-    } else if (command == "divider") {
-      status = chooseDividerResistors(rest, out, err);
-    } else {
-      failUsage("unknown command " + cutForMessage(command));
-    }
+    const int status = runCommand(words.front(), {words.begin() + 1, words.end()}, out, err);
     out.flush();
+    err.flush();
     return status;
   } catch (const ToolFailure& failure) {
     out.flush();
-    err << "regcat: " << failure.message << '\n';
-    if (failure.exitStatus == exitBadUsage) err << "Try 'regcat --help'.\n";
+    err << "regcat: " << escapedForMessage(failure.message) << '\n';
+    if (failure.exitStatus == exitBadUsage) {
+      const CommandSpec* command = words.empty() ? nullptr : commandNamed(words.front());
+      err << "Try 'regcat " << (command != nullptr ? std::string(command->name) + " " : std::string()) << "--help'.\n";
+    }
+    err.flush();
     return failure.exitStatus;
   }
 }

@@ -12,14 +12,14 @@ namespace trelkova {
 // status (0, 1 bad data, 2 bad usage). Results go to out, messages to err.
 int runRegcat(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 
-extern const std::string_view regcatUsage;
-
 // The commands, each given the words after its name; they fail by ToolFailure.
 void buildCatalogue(const std::vector<std::string>& words, std::ostream& err);
 void dumpCatalogue(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 // find and divider return their exit status: 0 with a result, 1 without.
 int findRegulators(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int chooseDividerResistors(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+// The hidden __complete: the shell completion's candidates for the last word.
+void completeWords(const std::vector<std::string>& words, std::ostream& out);
 
 extern const std::string_view regcatVersion;
 

@@ -1,0 +1,210 @@
+#include "regcat/command_table.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace trelkova {
+
+namespace {
+
+using enum ValueKind;
+
+const OptionSpec dumpOptions[] = {
+    {"--kind", "KIND", kind, "fixed or adjustable; else told by the file name"},
+};
+
+const OptionSpec findOptions[] = {
+    {"--volts", "V", text, "the output voltage, e.g. 5V, 3.3, -12"},
+    {"--amps", "A", text, "the load current, e.g. 800mA, 0.8A"},
+    {"--input", "VIN|LOW-HIGH", text, "the supply, or its range, e.g. 12, 10.8-13.2"},
+    {"--ambient", "T", text, "the ambient temperature (default 40 C)"},
+    {"--peak", "V", text, "the highest transient of the supply"},
+    {"--kind", "KIND", kindOrAll, "fixed, adjustable or all (default all)"},
+    {"--data", "DIR", folder, "the catalogue's folder (default the installed one)"},
+    {"--plot", "FILE.svg", file, "draws the junction temperatures across the input"},
+    {"--csv", "", none, "the rows as CSV"},
+    {"--json", "", none, "the rows as JSON"},
+    {"--wide", "", none, "the wide table, whatever the terminal's width"},
+};
+
+const OptionSpec dividerOptions[] = {
+    {"--volts", "V", text, "the output voltage"},
+    {"--part", "NAME", part, "the adjustable part (default LM317)"},
+    {"--series", "E12|E24|E96", series, "the resistor series (default E24)"},
+    {"--tolerance", "P%", text, "the resistors' tolerance (default the series')"},
+    {"--min-load", "I", text, "the part's minimum load (default the datasheet's)"},
+    {"--r1", "OHMS", text, "R1 as given; only R2 is chosen"},
+    {"--data", "DIR", folder, "the catalogue's folder (default the installed one)"},
+    {"--wide", "", none, "the wide layout, whatever the terminal's width"},
+};
+
+const ValueKind buildPositionals[] = {kind, file, file};
+const ValueKind dumpPositionals[] = {file};
+
+const CommandSpec commands[] = {
+    {"build",
+     "checks a CSV source and writes its data file",
+     "regcat build fixed|adjustable IN.csv OUT.DAT",
+     R"(Checks IN.csv and writes the page rows, in page order, to OUT.DAT. Every
+field is checked (names of page rows must fit 7 or 9 code page 437
+characters), and so is the whole: minimum not above maximum, currents above
+0, the signs of negative parts, the recommended input range inside the
+absolute one, no name twice, pages 1 to N without gap or repeat. A CSV of
+only the five page fields, as dump writes it, is a data file's image: its
+rows are the pages in order, and what is implausible there is a warning. A
+regular OUT.DAT is replaced whole, keeping its mode and owner, or on any
+fault left as it was; a symbolic link is followed; a device or FIFO is
+written straight.
+)",
+     {},
+     buildPositionals},
+    {"dump", "writes a data file's records as CSV", "regcat dump [--kind fixed|adjustable] [FILE.DAT]",
+     R"(Writes the records of FILE.DAT on standard output as CSV of their page
+fields, which build reads back to the same bytes (NaN, infinity and -0
+included). The kind comes from the file name unless --kind gives it.
+Without FILE.DAT, the installed data files: the one of --kind, or else
+both, fixed first, a blank line between them.
+)",
+     dumpOptions, dumpPositionals},
+    {"find",
+     "lists the parts that meet a need, best first",
+     R"(regcat find --volts V --amps A --input VIN|LOW-HIGH [--ambient T]
+            [--peak V] [--kind fixed|adjustable|all] [--data DIR]
+            [--csv|--json] [--wide] [--plot FILE.svg])",
+     R"(Lists the parts that give V volts at A amperes from an input that may
+vary from LOW to HIGH, at an ambient of T (default 40 °C), best first: no
+heatsink before the smallest heatsink, then the lowest dissipation; then
+the parts that cannot, each with its reason (dropout, input rating, current
+limit and fold-back, thermal shutdown). Quantities take units and prefixes:
+5V, 800mA, 0.8A, 10.8-13.2, 40C. For a negative regulator give V and VIN
+negative. Heatsinks allow 0.5 °C/W between case and heatsink. The catalogue
+is read from DIR (its CSV sources, or else its data files, which have no
+datasheet figures), or else from the installed catalogue.
+)",
+     findOptions,
+     {}},
+    {"divider",
+     "chooses the resistors that set an adjustable part",
+     R"(regcat divider --volts V [--part NAME] [--series E12|E24|E96]
+               [--tolerance P%] [--min-load I] [--r1 OHMS] [--data DIR]
+               [--wide])",
+     R"(The R1 and R2 of an adjustable part (default LM317) nearest to V from an
+E-series (default E24; tolerance E12 10 %, E24 5 %, E96 1 % unless
+--tolerance gives it), R1 small enough to carry the part's minimum load
+current (or --min-load), with the spread of the output.
+)",
+     dividerOptions,
+     {}},
+};
+
+constexpr std::string_view exitStatusText =
+    R"(Exit status: 0 success; 1 bad data, a file that cannot be read or written, or
+no part found (find, divider); 2 bad usage. Messages go to standard error.
+)";
+
+// Optimal string alignment distance: a letter wrong, missing, extra, or two swapped each count 1.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::span<const CommandSpec> regcatCommands() { return commands; }
+
+const CommandSpec* commandNamed(std::string_view name) {
+  for (const CommandSpec& command : commands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+const OptionSpec* optionNamed(const CommandSpec& command, std::string_view name) {
+  for (const OptionSpec& option : command.options) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+std::optional<std::string_view> nearestWord(std::string_view typed, std::span<const std::string_view> candidates) {
+  std::optional<std::string_view> best;
+  std::size_t bestDistance = 0;
+  // What the dashes leave of a word: its letters, which the nearness is told by.
+  const auto letters = [](std::string_view word) {
+    while (word.starts_with('-')) word.remove_prefix(1);
+    return word;
+  };
+  const std::string_view typedLetters = letters(typed);
+  if (typedLetters.empty()) return std::nullopt;
+  for (const std::string_view candidate : candidates) {
+    const std::string_view candidateLetters = letters(candidate);
+    std::size_t distance = editDistance(typedLetters, candidateLetters);
+    // A beginning of a long word is near it however much is left out.
+    if (typedLetters.size() >= 2 && candidateLetters.starts_with(typedLetters)) distance = 1;
+    const std::size_t allowed = std::max<std::size_t>(1, std::min<std::size_t>(2, candidateLetters.size() / 3));
+    if (distance > allowed) continue;
+    if (!best || distance < bestDistance) best = candidate, bestDistance = distance;
+  }
+  return best;
+}
+
+std::string didYouMean(std::string_view typed, std::span<const std::string_view> candidates) {
+  const std::optional<std::string_view> nearest = nearestWord(typed, candidates);
+  if (!nearest) return {};
+  return " (did you mean " + std::string(*nearest) + "?)";
+}
+
+std::string generalHelp() {
+  std::string help = "Usage:";
+  for (const CommandSpec& command : commands) {
+    const std::string_view first = command.synopsis.substr(0, command.synopsis.find('\n'));
+    help += (help == "Usage:" ? " " : "       ") + std::string(first) +
+            (first.size() < command.synopsis.size() ? " ..." : "") + "\n";
+  }
+  help += R"(       regcat help [COMMAND] | COMMAND --help | --help | --version
+
+The regulator catalogue: fixed.csv and adjustable.csv list every part with
+its datasheet figures; the rows with a page number are the program's pages,
+which FXDICREG.DAT (fixed-output) and VARICREG.DAT (adjustable) hold.
+
+Commands:
+)";
+  for (const CommandSpec& command : commands) {
+    help += "  " + std::string(command.name) + std::string(10 - command.name.size(), ' ') +
+            std::string(command.summary) + "\n";
+  }
+  help += "\nEach command's options: regcat help COMMAND, or regcat COMMAND --help.\n";
+  help += "The manual: man regcat.\n\n";
+  help += exitStatusText;
+  return help;
+}
+
+std::string commandHelp(const CommandSpec& command) {
+  std::string synopsis;
+  for (const char c : command.synopsis) synopsis += c == '\n' ? std::string("\n       ") : std::string(1, c);
+  std::string help = "Usage: " + synopsis + "\n\n" + std::string(command.description) + "\nOptions:\n";
+  constexpr std::size_t helpColumn = 24;
+  const auto line = [&](std::string left, std::string_view text) {
+    left += left.size() < helpColumn ? std::string(helpColumn - left.size(), ' ') : "\n" + std::string(helpColumn, ' ');
+    help += left + std::string(text) + "\n";
+  };
+  for (const OptionSpec& option : command.options) {
+    line("  " + std::string(option.name) + (option.value.empty() ? "" : " " + std::string(option.value)), option.help);
+  }
+  line("  --help", "this help");
+  help += "\n";
+  help += exitStatusText;
+  return help;
+}
+
+}  // namespace trelkova
