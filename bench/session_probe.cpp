@@ -424,8 +424,11 @@ double timedWalk(const Options& options, const Reference& ref, Samples& samples)
     samples.add(std::string(step.figure) + "_bytes", static_cast<double>(s.bytesReceived() - before), "bytes");
   }
   samples.add("peak_rss", statusKib(s.pid(), "VmHWM"), "KiB");
+  // Quitting: from the key to the report of the end of the process.
+  Clock::time_point quitSent = Clock::now();
   s.sendKeys("3\r");
   auto ended = s.waitExit(5s);
+  samples.add("quit_latency", microseconds(s.endReportedAt() - quitSent), "us");
   if (!ended || *ended != e2e::exitedWith(0)) giveUp("selection 3 did not end the run with status 0", s);
   return startup;
 }

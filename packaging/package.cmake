@@ -22,10 +22,39 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${TRELKOVA_INSTALLED_MAN_PAGES})
 install(FILES ${TRELKOVA_INSTALLED_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The package's documents as Debian has them: the copyright in its
+# machine-readable form, the changelog in Debian's form compressed, and the
+# lintian overrides of what the design chooses (each with its reason).
+set(TRELKOVA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/trelkova)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${TRELKOVA_DOC_DIR})
+if(TRELKOVA_GZIP)
+  set(changelog ${CMAKE_BINARY_DIR}/share/doc/trelkova/changelog.gz)
+  add_custom_command(OUTPUT ${changelog}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share/doc/trelkova
+    COMMAND ${TRELKOVA_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${changelog}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+    VERBATIM)
+  add_custom_target(package_changelog ALL DEPENDS ${changelog})
+  install(FILES ${changelog} DESTINATION ${TRELKOVA_DOC_DIR})
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME trelkova)
+
 set(CPACK_PACKAGE_NAME trelkova)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "trelkova maintainers <trelkova@localhost>")
+# The project's address, not a person's.
+set(CPACK_PACKAGE_CONTACT "the trelkova developers <developers@trelkova.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Reference pages of three-terminal voltage regulators, and their catalogue tool")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "trelkova is a full-screen terminal reference for electronics hobbyists: the
+key data of popular three-terminal IC voltage regulators, one device per page
+of an 80 x 25 colour text screen, in a catalogue of fixed-output regulators
+and one of adjustable-output regulators.
+.
+regcat, the catalogue tool, builds and dumps the data files, finds the parts
+that fit a job with their dissipation and heatsink, and chooses the resistors
+of an adjustable regulator.")
+# The binaries go into the package without their debug information.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

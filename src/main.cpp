@@ -1,14 +1,18 @@
 // trelkova: a reference of three-terminal IC voltage regulators on an
 // 80 x 25 colour text screen.
+#include <errno.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/end_services.hpp"
 #include "app/program.hpp"
+#include "platform/command_line.hpp"
 #include "platform/host_session.hpp"
 #include "platform/posix_host_files.hpp"
 #include "platform/standard_descriptors.hpp"
@@ -16,17 +20,53 @@
 
 namespace {
 
-// The run ends before its first screen: the text alone, no line end, no wait.
-int endBeforeFirstScreen(std::string_view text) {
-  [[maybe_unused]] auto written = ::write(STDOUT_FILENO, text.data(), text.size());
+// The whole text to fd; errno of the failure, 0 when it all went.
+int writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return written < 0 ? errno : EIO;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
   return 0;
+}
+
+// The run ends before its first screen: the text and a line end, no wait.
+int endBeforeFirstScreen(std::string_view text) {
+  std::string line{text};
+  line += '\n';
+  writeAll(STDOUT_FILENO, line);
+  return 0;
+}
+
+// An answer of the command line in place of the run.
+int answerInsteadOfRun(const trelkova::CommandLineAnswer& answer) {
+  if (const int error = writeAll(STDOUT_FILENO, answer.standardOutput); error != 0) {
+    std::string text = "trelkova: cannot write the standard output: ";
+    text += ::strerror(error);
+    text += '\n';
+    writeAll(STDERR_FILENO, text);
+    return trelkova::exitCannotWrite;
+  }
+  writeAll(STDERR_FILENO, answer.standardError);
+  return answer.status;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace trelkova;
   openClosedStandardDescriptors();
+
+  // Before anything of the terminal: an argument is answered, never run.
+  if (argc > 1) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const std::string root = programDataRoot();
+    const std::string catalogueFolder =
+        root.empty() ? std::string{} : PosixHostFiles(root).driveFolder('C') + "/TRELKOVA";
+    const CommandLineAnswer answer = answerCommandLine(arguments, catalogueFolder);
+    if (!answer.runProgram) return answerInsteadOfRun(answer);
+  }
 
   std::string dataRoot;
   std::unique_ptr<HostSession> session;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/controlling_terminal.hpp"
@@ -45,7 +46,11 @@ std::unique_ptr<HostSession> HostSession::start() {
   p.stdoutIsConsole = ::isatty(STDOUT_FILENO) == 1;
 
   installSignalHandling();
-  const StartupFailure cannotStart{"Error during run-time initialization"};
+  const char* term = ::getenv("TERM");
+  const std::string termText = term == nullptr ? std::string{"TERM unset"} : std::string{"TERM="} + term;
+  const auto cannotStart = [](const std::string& reason) {
+    return StartupFailure{"Error during run-time initialization: " + reason};
+  };
   // Without a description (or without the terminal the keypad string goes
   // to) keys are read as they always were, whatever mode they come in.
   std::optional<KeyDecoderSetup> keySetup;
@@ -54,10 +59,12 @@ std::unique_ptr<HostSession> HostSession::start() {
   p.ttyOwned = terminalHandle.owned;
   if (p.ttyFd >= 0) {
     // The terminal's own description decides what is sent and how keys read.
-    TerminalDescription terminal = describeTerminal(::getenv("TERM"));
+    TerminalDescription terminal = describeTerminal(term);
     // A terminal that cannot place the cursor is never drawn on.
-    if (terminal.cannotAddressCursor) throw cannotStart;
-    if (!enterRawMode(p.ttyFd, p.modes)) throw cannotStart;
+    if (terminal.cannotAddressCursor) throw cannotStart("the terminal (" + termText + ") cannot place the cursor");
+    if (!enterRawMode(p.ttyFd, p.modes)) {
+      throw cannotStart("the terminal's modes (" + termText + ") cannot be set for raw input");
+    }
     // The renderer sends the entry's keypad string at the start: the keys
     // then come in its forms.
     if (terminal.known) {
@@ -68,7 +75,9 @@ std::unique_ptr<HostSession> HostSession::start() {
     p.tty = std::make_unique<TtyDisplay>(p.ttyFd, glyphSetOfLocale(), std::move(terminal.caps));
   } else if (p.stdinIsConsole) {
     // Keys from a terminal that is not the controlling one still need raw mode.
-    if (!enterRawMode(STDIN_FILENO, p.stdinModes)) throw cannotStart;
+    if (!enterRawMode(STDIN_FILENO, p.stdinModes)) {
+      throw cannotStart("the modes of the terminal on standard input cannot be set for raw input");
+    }
   }
 
   TtyDisplay* tty = p.tty.get();

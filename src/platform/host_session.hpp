@@ -11,7 +11,8 @@
 
 namespace trelkova {
 
-// The run cannot start: the text is written as it is and the run ends.
+// The run cannot start: the text (what the program says, ": " and why) is
+// written with a line end and the run ends.
 struct StartupFailure {
   std::string text;
 };

@@ -255,13 +255,15 @@ TEST(Conformance, AnUnknownTerminalGetsTheBuiltInFamily) {
   EXPECT_TRUE(undeclared.empty()) << list;
 }
 
-// TERM=dumb cannot place the cursor: the run ends before drawing anything.
+// TERM=dumb cannot place the cursor: the run ends before drawing anything,
+// with the reason on a line of its own.
 TEST(Conformance, ATerminalThatCannotPlaceTheCursorIsNeverDrawnOn) {
   SessionOptions options;
   options.environment = {"LANG=C.UTF-8", "TERM=dumb"};
   PtySession s(options);
   EXPECT_EQ(s.waitExit(), exitedWith(0));
-  EXPECT_EQ(s.terminalOutput(), "Error during run-time initialization");
+  EXPECT_EQ(s.terminalOutput(),
+            "Error during run-time initialization: the terminal (TERM=dumb) cannot place the cursor\r\n");
   EXPECT_TRUE(terminalHandedBack(s));
 }
 

@@ -33,6 +33,23 @@ for file in fixed.csv adjustable.csv; do
   cmp -s "$root/usr/share/trelkova/catalogue/$file" "$build/share/trelkova/catalogue/$file" ||
     fail "catalogue/$file differs from the build's"
 done
+# The documents Debian wants of every package, as dpkg-deb lists them.
+"$dpkg_deb" -c "$1" >"$scratch/contents.txt"
+for file in ./usr/share/doc/trelkova/copyright ./usr/share/doc/trelkova/changelog.gz; do
+  grep -q " $file\$" "$scratch/contents.txt" || fail "$file is not in the package"
+done
+head -n 1 "$root/usr/share/doc/trelkova/copyright" |
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+  fail "the copyright file is not in the machine-readable form"
+version=$("$dpkg_deb" --field "$1" Version)
+gzip -dc "$root/usr/share/doc/trelkova/changelog.gz" | head -n 1 | grep -q "^trelkova ($version) " ||
+  fail "the changelog's latest entry is not version $version"
+# The binaries go without their debug information.
+if command -v readelf >/dev/null; then
+  for file in usr/bin/trelkova usr/bin/regcat; do
+    readelf -S "$root/$file" | grep -q '\.debug_info' && fail "$file carries debug information"
+  done
+fi
 for page in trelkova.1 regcat.1; do
   [ -f "$root/usr/share/man/man1/$page.gz" ] || [ -f "$root/usr/share/man/man1/$page" ] || fail "man page $page is missing"
 done

@@ -437,6 +437,7 @@ void PtySession::readStatusPipe() {
     bool ended = !exitStatus_.has_value();
     applyStatus(st);
     if (ended && exitStatus_.has_value()) {
+      endReportedAt_ = std::chrono::steady_clock::now();
       // What the child wrote just before it ended may still be on its way
       // through the terminal: read until the line has been quiet for a moment.
       for (;;) {

@@ -184,6 +184,9 @@ class PtySession {
   bool waitStopped(Timeout timeout = defaultTimeout);
   bool waitContinued(Timeout timeout = defaultTimeout);
   bool running() const { return !exitStatus_.has_value(); }
+  // When the report of the child's end came in, before the wait for its last
+  // output to come through (for timing an ending).
+  std::chrono::steady_clock::time_point endReportedAt() const { return endReportedAt_; }
   bool stopped() const { return stopped_; }
   const std::optional<ExitStatus>& exitStatus() const { return exitStatus_; }
 
@@ -253,6 +256,7 @@ class PtySession {
   pid_t childPid_ = -1;
   std::string statusBuffer_;
   std::optional<ExitStatus> exitStatus_;
+  std::chrono::steady_clock::time_point endReportedAt_{};
   bool stopped_ = false;
   int continuedCount_ = 0;
   termios termiosAtStart_{};
