@@ -54,7 +54,7 @@ std::unique_ptr<HostSession> HostSession::start() {
   p.ttyOwned = terminalHandle.owned;
   if (p.ttyFd >= 0) {
     // The terminal's own description decides what is sent and how keys read.
-    TerminalDescription terminal = describeTerminal(::getenv("TERM"));
+    TerminalDescription terminal = describeTerminal(::getenv("TERM"), colourEnvironmentOfProcess());
     // A terminal that cannot place the cursor is never drawn on.
     if (terminal.cannotAddressCursor) throw cannotStart;
     if (!enterRawMode(p.ttyFd, p.modes)) throw cannotStart;
