@@ -25,7 +25,9 @@ std::string directForm(int selector, Rgb colour) {
 
 }  // namespace
 
-ColourEnvironment colourEnvironmentOfProcess() { return {std::getenv("COLORTERM"), std::getenv("NO_COLOR")}; }
+ColourEnvironment colourEnvironmentOfProcess() {
+  return {std::getenv("COLORTERM"), std::getenv("NO_COLOR"), std::getenv("STY") && !std::getenv("TMUX")};
+}
 
 ColourChoice chooseColours(const ColourDeclarations& declared, const ColourEnvironment& environment) {
   ColourChoice choice;
@@ -33,7 +35,7 @@ ColourChoice chooseColours(const ColourDeclarations& declared, const ColourEnvir
   if (environment.noColor != nullptr && *environment.noColor != '\0') return choice;
   if (declared.palette == ColourSupport::none) return choice;  // a terminal without colours
 
-  const std::string_view colorTerm = environment.colorTerm ? environment.colorTerm : "";
+  const std::string_view colorTerm = environment.colorTerm && !environment.gnuScreenWindow ? environment.colorTerm : "";
   if (declared.rgb || colorTerm == "truecolor" || colorTerm == "24bit") {
     choice.colours = ColourSupport::direct;
     const bool entryForm = allGiven(declared.rgbForegrounds) && allGiven(declared.rgbBackgrounds);

@@ -4,7 +4,7 @@
 // capabilities, COLORTERM and NO_COLOR.
 //
 // - Direct colour (the entry's RGB, or setrgbf and setrgbb, or COLORTERM
-//   truecolor or 24bit, on a terminal with colours): the VGA's own values,
+//   truecolor or 24bit outside GNU screen, on a terminal with colours): the VGA's own values,
 //   in the entry's setrgbf/setrgbb form where it has one, otherwise the
 //   ISO 8613-6 form 38;2;r;g;b and 48;2;r;g;b.
 // - 256 colours (colors of 256 or more): the nearest entries of the xterm
@@ -107,10 +107,14 @@ struct ColourDeclarations {
   std::array<std::string, 8> rgbBackgrounds;
 };
 
-// The environment's say: COLORTERM and NO_COLOR, nullptr where not set.
+// The environment's say: COLORTERM and NO_COLOR, nullptr where not set; and
+// whether the program runs in a window of GNU screen (STY set, TMUX not),
+// which passes COLORTERM on from the terminal outside but drops every
+// direct colour it is sent (4.x): there COLORTERM is not taken.
 struct ColourEnvironment {
   const char* colorTerm = nullptr;
   const char* noColor = nullptr;
+  bool gnuScreenWindow = false;
 };
 ColourEnvironment colourEnvironmentOfProcess();
 

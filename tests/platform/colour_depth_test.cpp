@@ -117,6 +117,10 @@ TEST(ColourDepth, TheEntrysDirectFormIsUsedWhereItHasOne) {
   declared.rgbBackgrounds[5].clear();  // not every colour in the entry's form: none of them
   EXPECT_EQ(chooseColours(declared, {}).foregrounds[9], "38;2;85;85;255");
 
+  // In a window of GNU screen, COLORTERM is the terminal's outside it.
+  EXPECT_EQ(chooseColours(builtinColourDeclarations(), {"truecolor", nullptr, true}).colours, ColourSupport::sixteen);
+  EXPECT_EQ(chooseColours(declared, {"truecolor", nullptr, true}).colours, ColourSupport::direct);  // the entry's RGB
+
   declared.palette = ColourSupport::none;
   EXPECT_EQ(chooseColours(declared, {"truecolor", nullptr}).colours, ColourSupport::none);
 }
