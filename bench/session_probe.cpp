@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/harness/pc_colours.hpp"
 #include "e2e/harness/pty_session.hpp"
 
 namespace trelkova {
@@ -161,9 +162,13 @@ Pen penAfter(std::string_view bytes, Pen pen = {}) {
       else if (p == 49) pen.background = -1;
       else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
         int index = params[k + 2];
-        int colour = index < 16 ? ansiToPc[index & 7] + (index & 8) : -1;
+        int colour = index < 16 ? ansiToPc[index & 7] + (index & 8) : e2e::pcColourOfPaletteEntry(index);
         (p == 38 ? pen.foreground : pen.background) = colour;
         k += 2;
+      } else if ((p == 38 || p == 48) && k + 4 < params.size() && params[k + 1] == 2) {
+        int colour = e2e::pcColourOfValue({params[k + 2], params[k + 3], params[k + 4]});
+        (p == 38 ? pen.foreground : pen.background) = colour;
+        k += 4;
       }
     }
     i = end;
@@ -174,16 +179,49 @@ Pen penAfter(std::string_view bytes, Pen pen = {}) {
 std::size_t digits(int n) { return std::to_string(n).size(); }
 std::size_t cupLength(int row, int column) { return 4 + digits(row) + digits(column); }  // ESC [ r ; c H
 
-std::size_t sgrLength(const Pen& from, const Pen& to) {
+// How the terminal is told the colours: the length of a colour's SGR
+// parameters at the depth the program chose (30-37 and 90-97; 38;5;n of the
+// 256-colour entries; 38;2;r;g;b).
+enum class Depth { sixteen, palette256, direct };
+
+Depth depthOf(std::string_view bytes) {
+  if (bytes.find("8;2;") != std::string_view::npos) return Depth::direct;
+  if (bytes.find("8;5;") != std::string_view::npos) return Depth::palette256;
+  return Depth::sixteen;
+}
+
+const char* depthName(Depth depth) {
+  return depth == Depth::direct ? "direct colour" : depth == Depth::palette256 ? "256 colours" : "the theme's colours";
+}
+
+std::size_t colourLength(int colour, Depth depth) {
+  if (colour < 0) return 2;  // 39 or 49, the terminal's own
+  const auto n = static_cast<std::size_t>(colour);
+  switch (depth) {
+    case Depth::sixteen:
+      return 2;
+    case Depth::palette256:
+      return 5 + digits(e2e::paletteEntries256[n]);
+    case Depth::direct: {
+      const e2e::ColourValue v = e2e::vgaColours[n];
+      return 7 + digits(v.red) + digits(v.green) + digits(v.blue);
+    }
+  }
+  return 2;
+}
+
+std::size_t sgrLength(const Pen& from, const Pen& to, Depth depth) {
   std::size_t parameters = 0, length = 0;
-  if (from.foreground != to.foreground) ++parameters, length += 2;
-  if (from.background != to.background) ++parameters, length += to.background >= 8 ? 3 : 2;
+  if (from.foreground != to.foreground) ++parameters, length += colourLength(to.foreground, depth);
+  if (from.background != to.background) {
+    ++parameters, length += depth == Depth::sixteen && to.background >= 8 ? 3 : colourLength(to.background, depth);
+  }
   if (from.blink != to.blink) ++parameters, length += to.blink ? 1 : 2;
   if (parameters == 0) return 0;
   return 3 + length + (parameters - 1);  // ESC [ ... m
 }
 
-std::size_t bytesNeeded(const Picture& before, const Picture& after, Pen pen) {
+std::size_t bytesNeeded(const Picture& before, const Picture& after, Pen pen, Depth depth) {
   std::size_t total = 0;
   for (int row = 1; row <= rows; ++row) {
     bool inRun = false;
@@ -201,7 +239,7 @@ std::size_t bytesNeeded(const Picture& before, const Picture& after, Pen pen) {
         wanted.foreground = now.foreground;
         wanted.blink = now.blink;
       }
-      total += sgrLength(pen, wanted) + now.utf8Length;
+      total += sgrLength(pen, wanted, depth) + now.utf8Length;
       pen = wanted;
     }
   }
@@ -260,6 +298,7 @@ struct Options {
   double idleSeconds = 5;
   bool showBytes = false;
   std::string term = "xterm-256color";  // the terminal the program is told it talks to
+  std::string colorTerm;                // COLORTERM; empty for none
 };
 
 [[noreturn]] void giveUp(const std::string& what, const PtySession& s) {
@@ -283,6 +322,7 @@ SessionOptions sessionOptions(const Options& options) {
   SessionOptions o;
   o.executable = options.executable;
   o.environment = {"LANG=C.UTF-8", "TERM=" + options.term};
+  if (!options.colorTerm.empty()) o.environment.push_back("COLORTERM=" + options.colorTerm);
   // An eight-colour entry draws bright colours as bold, which such terminals show bright.
   o.boldIsBright = true;
   return o;
@@ -533,10 +573,11 @@ Options parseOptions(int argc, char** argv) {
     else if (a == "--idle-seconds") o.idleSeconds = std::stod(value());
     else if (a == "--show-bytes") o.showBytes = true;
     else if (a == "--term") o.term = value();
+    else if (a == "--colorterm") o.colorTerm = value();
     else
       throw std::invalid_argument(
           "usage: session_probe [--exe PATH] [--runs N] [--idle-runs N] "
-          "[--idle-seconds S] [--show-bytes] [--term NAME]");
+          "[--idle-seconds S] [--show-bytes] [--term NAME] [--colorterm VALUE]");
   }
   if (o.executable.empty()) o.executable = e2e::programUnderTest();
   if (o.runs < 1 || o.idleRuns < 0) throw std::invalid_argument("--runs must be at least 1");
@@ -563,9 +604,11 @@ int probe(int argc, char** argv) {
                 *std::max_element(v.begin(), v.end()), samples.units[figure].c_str());
   }
   // What each change of screen needs at the least, from the reference pictures.
+  const Depth depth = depthOf(ref.titleBytes);
+  std::printf("depth\t%s\n", depthName(depth));
   for (std::size_t i = 0; i < walk.size(); ++i) {
     double need =
-        static_cast<double>(bytesNeeded(ref.pictures[walk[i].from], ref.pictures[walk[i].to], ref.penBefore[i]));
+        static_cast<double>(bytesNeeded(ref.pictures[walk[i].from], ref.pictures[walk[i].to], ref.penBefore[i], depth));
     std::printf("%s_needed\t%g\t%g\t%g\tbytes\n", walk[i].figure, need, need, need);
   }
   if (options.showBytes) {

@@ -59,7 +59,7 @@ std::unique_ptr<HostSession> HostSession::start() {
   p.ttyOwned = terminalHandle.owned;
   if (p.ttyFd >= 0) {
     // The terminal's own description decides what is sent and how keys read.
-    TerminalDescription terminal = describeTerminal(term);
+    TerminalDescription terminal = describeTerminal(term, colourEnvironmentOfProcess());
     // A terminal that cannot place the cursor is never drawn on.
     if (terminal.cannotAddressCursor) throw cannotStart("the terminal (" + termText + ") cannot place the cursor");
     if (!enterRawMode(p.ttyFd, p.modes)) {

@@ -11,9 +11,11 @@
 namespace trelkova {
 
 enum class ColourSupport : std::uint8_t {
-  none,     // no colour: every cell in the terminal's own colours
-  eight,    // eight colours: bright foregrounds are the eight with bold
-  sixteen,  // the sixteen PC colours as colours of their own
+  none,        // no colour: every cell in the terminal's own colours
+  eight,       // eight colours: bright foregrounds are the eight with bold
+  sixteen,     // the sixteen PC colours as colours of their own
+  palette256,  // the nearest entries of the 256-colour palette (colour_depth.hpp)
+  direct,      // the VGA's own values in direct colour
 };
 
 struct TerminalCapabilities {
@@ -49,7 +51,7 @@ struct TerminalCapabilities {
 
   // ---- graphic rendition: the SGR parameters of each colour, "" where the
   // terminal has none. With eight colours the bright foregrounds (8-15) are
-  // their normal colour with bold.
+  // their normal colour with bold; with more, never bold.
   ColourSupport colours = ColourSupport::sixteen;
   std::array<std::string, 16> foregroundParameters = {"30", "34", "32", "36", "31", "35", "33", "37",
                                                       "90", "94", "92", "96", "91", "95", "93", "97"};

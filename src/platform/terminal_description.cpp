@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/colour_depth.hpp"
+
 // The terminfo library's header defines many short macros (lines, columns,
 // clear, ...): it comes last, and only the functions are used.
 #include <term.h>
@@ -170,9 +172,32 @@ std::optional<TerminalCapabilities> capabilitiesOfLoadedEntry() {
   return caps;
 }
 
-}  // namespace
+// What the loaded entry declares about its colours beyond the sixteen of caps.
+ColourDeclarations loadedColourDeclarations(const TerminalCapabilities& caps) {
+  ColourDeclarations declared;
+  declared.count = loadedNumber("colors");
+  declared.palette = caps.colours;
+  declared.paletteForegrounds = caps.foregroundParameters;
+  declared.paletteBackgrounds = caps.backgroundParameters;
+  const bool setsRgb = loadedString("setrgbf") && loadedString("setrgbb");
+  declared.rgb = loadedFlag("RGB") || loadedNumber("RGB") > 0 || loadedString("RGB") || setsRgb;
+  auto sgrOf = [](const char* name, int a, int b = 0, int c = 0) {
+    const char* s = loadedString(name);
+    char* filled = s ? tiparm(s, a, b, c) : nullptr;
+    return filled ? sgrParameters(withoutPadding(filled)) : std::string();
+  };
+  for (std::size_t n = 0; n < 16; ++n) {
+    const Rgb rgb = pcPalette[n];
+    declared.entryForegrounds[n] = sgrOf("setaf", pcPaletteEntries[n]);
+    if (setsRgb) declared.rgbForegrounds[n] = sgrOf("setrgbf", rgb.red, rgb.green, rgb.blue);
+    if (n >= 8) continue;
+    declared.entryBackgrounds[n] = sgrOf("setab", pcPaletteEntries[n]);
+    if (setsRgb) declared.rgbBackgrounds[n] = sgrOf("setrgbb", rgb.red, rgb.green, rgb.blue);
+  }
+  return declared;
+}
 
-TerminalDescription describeTerminal(const char* term) {
+TerminalDescription describeEntry(const char* term) {
   TerminalDescription description;
   if (!term || !*term) return description;
   description.name = term;
@@ -201,6 +226,18 @@ TerminalDescription describeTerminal(const char* term) {
     return description;
   }
   description.caps = std::move(*caps);
+  return description;
+}
+
+}  // namespace
+
+TerminalDescription describeTerminal(const char* term, const ColourEnvironment& environment) {
+  TerminalDescription description = describeEntry(term);
+  if (description.cannotAddressCursor) return description;
+  // The entry is still loaded where it is known.
+  const ColourDeclarations declared =
+      description.known ? loadedColourDeclarations(description.caps) : builtinColourDeclarations();
+  useColours(description.caps, chooseColours(declared, environment));
   return description;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/colour_depth.hpp"
 #include "platform/terminal_capabilities.hpp"
 
 namespace trelkova {
@@ -21,7 +22,8 @@ struct TerminalDescription {
   std::function<const char*(const char*)> lookup;
 };
 
-// Reads the entry of the terminal named term (nullptr or empty: none).
-TerminalDescription describeTerminal(const char* term);
+// Reads the entry of the terminal named term (nullptr or empty: none); its
+// colours are chosen with the environment's say (none by default).
+TerminalDescription describeTerminal(const char* term, const ColourEnvironment& environment = {});
 
 }  // namespace trelkova

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/harness/cp437_glyphs.hpp"
+#include "e2e/harness/pc_colours.hpp"
 #include "platform/terminal_description.hpp"
 #include "platform/terminal_renderer.hpp"
 
@@ -41,8 +42,12 @@ struct Emulator {
   }
 };
 
+// The PC colour shown: a palette entry of the 16 or of the 256 (pc_colours.hpp), or a VGA value.
 int pcColour(const VTermColor& colour) {
-  if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx >= 16) return -1;
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+  if (!VTERM_COLOR_IS_INDEXED(&colour))
+    return e2e::pcColourOfValue({colour.rgb.red, colour.rgb.green, colour.rgb.blue});
+  if (colour.indexed.idx >= 16) return e2e::pcColourOfPaletteEntry(colour.indexed.idx);
   return ansiToPc[colour.indexed.idx & 7] + (colour.indexed.idx & 8);
 }
 
@@ -85,6 +90,19 @@ std::vector<Capabilities> capabilitySets() {
                            "st-256color", "vt220"}) {
     TerminalDescription description = describeTerminal(term);
     if (description.known && !description.cannotAddressCursor) sets.push_back({term, description.caps});
+  }
+  // The other colour depths: direct colour from the entry and from COLORTERM, none from NO_COLOR.
+  const struct {
+    const char* name;
+    const char* term;
+    ColourEnvironment environment;
+  } depths[] = {{"xterm-direct", "xterm-direct", {}},
+                {"xterm-256color COLORTERM=truecolor", "xterm-256color", {"truecolor", nullptr}},
+                {"built-in COLORTERM=24bit", nullptr, {"24bit", nullptr}},
+                {"xterm-256color NO_COLOR=1", "xterm-256color", {nullptr, "1"}}};
+  for (const auto& depth : depths) {
+    TerminalDescription description = describeTerminal(depth.term, depth.environment);
+    if (!description.cannotAddressCursor) sets.push_back({depth.name, description.caps});
   }
   return sets;
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/colour_forms.hpp"
 #include "e2e/program_steps.hpp"
 
 namespace trelkova::e2e {
@@ -38,6 +39,10 @@ struct Client {
   // TERM for the window; empty where the client picks it from the outer TERM
   // (screen takes screen.<outer TERM> where such an entry exists).
   std::string termInside;
+  // COLORTERM of the terminal outside, which both clients pass on to the window; empty for none.
+  std::string colorTerm;
+  // How the colours reach the emulator; none where bold makes the bright ones.
+  std::optional<ColourForm> form;
 };
 
 void PrintTo(const Client& client, std::ostream* out) { *out << client.name; }
@@ -48,10 +53,21 @@ void PrintTo(const Client& client, std::ostream* out) { *out << client.name; }
 // plain entry, which has neither background-colour erase nor 16 colours. Its
 // bright foregrounds are therefore bold, and they are the PC's colours where
 // the terminal outside shows bold in bright colours.
+//
+// Both entries inside have 256 colours. With COLORTERM=truecolor outside, the
+// program in a tmux window sends direct colour, which tmux turns into the
+// same 256-colour entries for a 256-colour terminal outside and passes on to
+// a direct-colour one; GNU screen (4.x) would drop direct colour, so there
+// the program keeps to the entry's 256.
 const Client clients[] = {
-    {"screen", "screen", "xterm-256color", false, 0, ""},
-    {"screen_plain_entry", "screen", "st-256color", true, 0, "screen"},
-    {"tmux", "tmux", "xterm-256color", false, 1, "tmux-256color"},
+    {"screen", "screen", "xterm-256color", false, 0, "", "", ColourForm::palette256},
+    {"screen_plain_entry", "screen", "st-256color", true, 0, "screen", "", std::nullopt},
+    {"screen_COLORTERM_truecolor", "screen", "xterm-256color", false, 0, "", "truecolor", ColourForm::palette256},
+    {"tmux", "tmux", "xterm-256color", false, 1, "tmux-256color", "", ColourForm::palette256},
+    {"tmux_COLORTERM_truecolor", "tmux", "xterm-256color", false, 1, "tmux-256color", "truecolor",
+     ColourForm::palette256},
+    {"tmux_in_a_direct_colour_terminal", "tmux", "xterm-direct", false, 1, "tmux-256color", "truecolor",
+     ColourForm::direct},
 };
 
 bool isScreen(const Client& client) { return std::string_view(client.command) == "screen"; }
@@ -111,6 +127,7 @@ class ClientRun {
 
     environment_ = {"LANG=C.UTF-8", "TERM=" + client.outerTerm, "PATH=/usr/bin:/bin", "SHELL=/bin/sh",
                     "HOME=" + home.string()};
+    if (!client.colorTerm.empty()) environment_.push_back("COLORTERM=" + client.colorTerm);
     SessionOptions options;
     options.executable = findInPath(client.command);
     options.rows = 25 + client.ownRows;  // a window of 80 x 25
@@ -228,7 +245,13 @@ class TerminalClients : public ::testing::TestWithParam<Client> {
 TEST_P(TerminalClients, EveryScreenMatchesCellByCellAndTheOrderlyEndHandsTheWindowBack) {
   ClientRun run(GetParam(), tree);
   PtySession& s = run.terminal();
+  auto inItsColours = [&](const char* screen) {
+    if (GetParam().form) {
+      EXPECT_TRUE(coloursShownAs(s, *GetParam().form)) << screen;
+    }
+  };
   ASSERT_TRUE(waitForTitle(s));
+  inItsColours("the title");
   std::string term = run.termInside();
   if (GetParam().termInside.empty()) {
     EXPECT_NE(term, GetParam().outerTerm) << "the program saw the outer terminal's TERM";
@@ -238,9 +261,11 @@ TEST_P(TerminalClients, EveryScreenMatchesCellByCellAndTheOrderlyEndHandsTheWind
   RecordProperty("TERM inside", term);
   s.sendKeys(keys::enter);
   ASSERT_TRUE(waitForMenu(s));
+  inItsColours("the menu");
 
   s.sendKeys("1\r");
   ASSERT_TRUE(waitForFixedPage(s, 1, fixed[0]));
+  inItsColours("a fixed-output page");
   s.sendKeys("n");
   ASSERT_TRUE(waitForFixedPage(s, 2, fixed[1]));
   s.sendKeys("b");
@@ -252,6 +277,7 @@ TEST_P(TerminalClients, EveryScreenMatchesCellByCellAndTheOrderlyEndHandsTheWind
 
   s.sendKeys("2\r");
   ASSERT_TRUE(waitForAdjustablePage(s, 1, adjustable[0]));
+  inItsColours("an adjustable-output page");
   s.sendKeys("b");
   ASSERT_TRUE(waitForAdjustablePage(s, 5, adjustable[4]));
   s.sendKeys("q");
@@ -259,6 +285,7 @@ TEST_P(TerminalClients, EveryScreenMatchesCellByCellAndTheOrderlyEndHandsTheWind
 
   s.sendKeys("7\r");
   ASSERT_TRUE(waitForNotice(s));
+  inItsColours("the notice");
   s.sendKeys(keys::enter);
   ASSERT_TRUE(waitForMenu(s));
 

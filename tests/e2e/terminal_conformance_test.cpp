@@ -8,7 +8,9 @@
 // padding left out. The one combination allowed is ECMA-48's: several SGR
 // parameters in one CSI ... m, where each parameter group is itself the SGR of a
 // declared capability (sgr0's reset, setaf, setab, bold, blink, rev), or the
-// ECMA-48 end of a declared one (22 for bold, 25 for blink).
+// ECMA-48 end of a declared one (22 for bold, 25 for blink). Where the terminal
+// declares direct colour (the entry's RGB, or COLORTERM=truecolor), the
+// ISO 8613-6 direct-colour groups 38;2;r;g;b and 48;2;r;g;b are declared too.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,7 +34,7 @@ std::string withoutPadding(const std::string& s) { return std::regex_replace(s, 
 // The instances of one terminfo entry, read with the terminfo library.
 class EntryInstances {
  public:
-  explicit EntryInstances(const std::string& name) {
+  EntryInstances(const std::string& name, bool colorTermDirect) {
     const int quiet = ::open("/dev/null", O_RDWR);
     int status = 0;
     loaded_ = setupterm(name.c_str(), quiet, &status) == 0 && status == 1;
@@ -47,6 +49,7 @@ class EntryInstances {
     boldDeclared_ = instances_.count("\x1b[1m") > 0;
     blinkDeclared_ = instances_.count("\x1b[5m") > 0;
     colours_ = tigetnum("colors");
+    directColour_ = colours_ >= 8 && (colorTermDirect || tigetflag("RGB") > 0);
     TERMINAL* entry = set_curterm(nullptr);
     del_curterm(entry);
   }
@@ -99,6 +102,11 @@ class EntryInstances {
     if (g.empty() || g == "0") return sgrReset_;
     if (g == "22") return boldDeclared_;
     if (g == "25") return blinkDeclared_;
+    static const std::regex direct(R"([34]8;2;(\d{1,3});(\d{1,3});(\d{1,3}))");
+    std::smatch rgb;
+    if (directColour_ && std::regex_match(g, rgb, direct)) {
+      return std::stoi(rgb[1]) < 256 && std::stoi(rgb[2]) < 256 && std::stoi(rgb[3]) < 256;
+    }
     return instances_.count("\x1b[" + g + "m") > 0;
   }
 
@@ -117,6 +125,7 @@ class EntryInstances {
   bool sgrReset_ = false;
   bool boldDeclared_ = false;
   bool blinkDeclared_ = false;
+  bool directColour_ = false;
   int colours_ = -1;
   std::set<std::string> instances_;
 };
@@ -182,9 +191,10 @@ std::string printable(const std::string& s) {
 
 // The whole route, the screens checked on the way (their glyphs only where
 // the terminal has no colours).
-std::string routeOutput(const std::string& term, bool colours = true) {
+std::string routeOutput(const std::string& term, bool colours = true, const std::string& colorTerm = "") {
   SessionOptions options;
   options.environment = {"LANG=C.UTF-8", "TERM=" + term};
+  if (!colorTerm.empty()) options.environment.push_back("COLORTERM=" + colorTerm);
   // Eight-colour entries draw bright colours as bold, which such terminals show bright.
   options.boldIsBright = true;
   PtySession s(options);
@@ -214,12 +224,22 @@ std::string routeOutput(const std::string& term, bool colours = true) {
   return s.terminalOutput();
 }
 
-class Conformance : public ::testing::TestWithParam<std::string> {};
+// A terminal's TERM, and the COLORTERM it sets (empty: none).
+struct Terminal {
+  std::string term;
+  std::string colorTerm;
+};
+void PrintTo(const Terminal& t, std::ostream* out) {
+  *out << t.term << (t.colorTerm.empty() ? "" : " ") << t.colorTerm;
+}
+
+class Conformance : public ::testing::TestWithParam<Terminal> {};
 
 TEST_P(Conformance, EverySequenceSentIsOneTheEntryDeclares) {
-  EntryInstances entry(GetParam());
-  if (!entry.loaded()) GTEST_SKIP() << "no terminfo entry " << GetParam() << " (Debian ncurses-term has it)";
-  const std::string bytes = routeOutput(GetParam(), entry.hasColours());
+  const Terminal& terminal = GetParam();
+  EntryInstances entry(terminal.term, terminal.colorTerm == "truecolor");
+  if (!entry.loaded()) GTEST_SKIP() << "no terminfo entry " << terminal.term << " (Debian ncurses-term has it)";
+  const std::string bytes = routeOutput(terminal.term, entry.hasColours(), terminal.colorTerm);
   const auto undeclared = undeclaredSequences(
       bytes, [&](const std::string& s) { return entry.instances().count(s) > 0; },
       [&](const std::string& p) { return entry.sgrDeclared(p); });
@@ -227,32 +247,45 @@ TEST_P(Conformance, EverySequenceSentIsOneTheEntryDeclares) {
   for (const auto& s : undeclared) distinct.insert(printable(s));
   std::string list;
   for (const auto& s : distinct) list += "  " + s + "\n";
-  EXPECT_TRUE(undeclared.empty()) << undeclared.size() << " sequences not declared by " << GetParam() << ":\n" << list;
+  EXPECT_TRUE(undeclared.empty()) << undeclared.size() << " sequences not declared by " << terminal.term << ":\n"
+                                  << list;
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, Conformance,
-                         ::testing::Values("xterm-256color", "screen", "screen-256color", "tmux-256color", "linux",
-                                           "putty", "rxvt-unicode-256color", "st-256color", "vte-256color", "vt220"),
+                         ::testing::Values(Terminal{"xterm-256color", ""}, Terminal{"screen", ""},
+                                           Terminal{"screen-256color", ""}, Terminal{"tmux-256color", ""},
+                                           Terminal{"linux", ""}, Terminal{"putty", ""},
+                                           Terminal{"rxvt-unicode-256color", ""}, Terminal{"st-256color", ""},
+                                           Terminal{"vte-256color", ""}, Terminal{"vt220", ""},
+                                           Terminal{"xterm-direct", ""}, Terminal{"xterm-256color", "truecolor"},
+                                           Terminal{"tmux-256color", "truecolor"}, Terminal{"linux", "truecolor"},
+                                           Terminal{"vt220", "truecolor"}),
                          [](const auto& test) {
-                           std::string name = test.param;
+                           std::string name = test.param.term;
+                           if (!test.param.colorTerm.empty()) name += "_COLORTERM_" + test.param.colorTerm;
                            for (char& c : name) {
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            }
                            return name;
                          });
 
-// A terminal nobody describes gets the built-in ECMA-48 / xterm family only.
+// A terminal nobody describes gets the built-in ECMA-48 / xterm family only;
+// with COLORTERM=truecolor, its direct colours.
 TEST(Conformance, AnUnknownTerminalGetsTheBuiltInFamily) {
-  const std::string bytes = routeOutput("no-such-terminal-anywhere");
-  const std::regex family(
-      R"(\x1b\[(\d*(;\d*)?H|\d*[ABCDGXK]|2J|\d*;\d*r|r|\?25[lh]|\d SP?q|\d q)|\x1bM|[\r\n\x08\x07])");
-  const std::regex sgr(R"(\x1b\[((0|5|25|3[0-7]|9[0-7]|4[0-7]);?)*m)");
-  const auto undeclared = undeclaredSequences(
-      bytes, [&](const std::string& s) { return std::regex_match(s, family) || std::regex_match(s, sgr); },
-      [](const std::string&) { return false; });
-  std::string list;
-  for (const auto& s : undeclared) list += "  " + printable(s) + "\n";
-  EXPECT_TRUE(undeclared.empty()) << list;
+  for (const char* colorTerm : {"", "truecolor"}) {
+    SCOPED_TRACE(colorTerm);
+    const std::string bytes = routeOutput("no-such-terminal-anywhere", true, colorTerm);
+    const std::regex family(
+        R"(\x1b\[(\d*(;\d*)?H|\d*[ABCDGXK]|2J|\d*;\d*r|r|\?25[lh]|\d SP?q|\d q)|\x1bM|[\r\n\x08\x07])");
+    const std::regex sgr(*colorTerm ? R"(\x1b\[((0|5|25|[34]8;2;\d{1,3};\d{1,3};\d{1,3});?)*m)"
+                                    : R"(\x1b\[((0|5|25|3[0-7]|9[0-7]|4[0-7]);?)*m)");
+    const auto undeclared = undeclaredSequences(
+        bytes, [&](const std::string& s) { return std::regex_match(s, family) || std::regex_match(s, sgr); },
+        [](const std::string&) { return false; });
+    std::string list;
+    for (const auto& s : undeclared) list += "  " + printable(s) + "\n";
+    EXPECT_TRUE(undeclared.empty()) << list;
+  }
 }
 
 // TERM=dumb cannot place the cursor: the run ends before drawing anything,

@@ -1,7 +1,8 @@
 // screen_capture: runs the program in an 80 x 25 pseudo-terminal read through
 // libvterm, steps through its screens the way a user does, and writes each
 // screen as it is shown: NAME.txt (the 25 rows as UTF-8) and NAME.svg (the
-// cells in the PC colours, the cursor where it waits).
+// cells in the PC palette, as a direct-colour terminal shows them, the cursor
+// where it waits).
 //
 //   screen_capture [--program PATH] OUTPUT_FOLDER
 //
@@ -299,6 +300,8 @@ void captureScreens(const std::string& program, const fs::path& folder) {
   options.executable = program;
   options.rows = rows;
   options.columns = columns;
+  // A direct-colour terminal: the cells come in the VGA's own values, which the pictures show.
+  options.environment = {"LANG=C.UTF-8", "TERM=xterm-256color", "COLORTERM=truecolor"};
   PtySession session(options);
 
   const std::string_view menuCaption = "MAIN MENU ";

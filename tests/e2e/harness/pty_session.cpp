@@ -605,27 +605,41 @@ TerminalCell PtySession::cell(int row, int column) const {
   out.character = ch;
   out.width = c.width;
   out.code437 = cp437Code(ch);
-  auto pcColourOf = [&](VTermColor colour, bool foreground) {
-    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+  auto shownColourOf = [](VTermColor colour, bool foreground) {
+    ShownColour shown;
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return shown;
     if (VTERM_COLOR_IS_INDEXED(&colour)) {
-      int index = colour.indexed.idx;
-      if (index >= 16) return -1;
-      return ansiToPc[index & 7] + (index & 8);
+      shown.kind = ShownColour::paletteEntry;
+      shown.entry = colour.indexed.idx;
+    } else {
+      shown.kind = ShownColour::direct;
+      shown.value = {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
     }
-    // A colour given as RGB: the entry of the 16-colour palette it is, if any.
+    return shown;
+  };
+  auto pcColourOf = [&](const ShownColour& shown) {
+    if (shown.kind == ShownColour::paletteEntry) {
+      if (shown.entry >= 16) return pcColourOfPaletteEntry(shown.entry);
+      return ansiToPc[static_cast<std::size_t>(shown.entry & 7)] + (shown.entry & 8);
+    }
+    if (shown.kind != ShownColour::direct) return -1;
+    if (int n = pcColourOfValue(shown.value); n >= 0) return n;
+    // A palette colour the emulator holds as its value: the entry of the 16 it is, if any.
     VTermState* state = vterm_obtain_state(vterm_);
     for (int index = 0; index < 16; ++index) {
       VTermColor entry;
       vterm_state_get_palette_color(state, index, &entry);
       vterm_state_convert_color_to_rgb(state, &entry);
-      if (entry.rgb.red == colour.rgb.red && entry.rgb.green == colour.rgb.green && entry.rgb.blue == colour.rgb.blue) {
-        return ansiToPc[index & 7] + (index & 8);
+      if (ColourValue{entry.rgb.red, entry.rgb.green, entry.rgb.blue} == shown.value) {
+        return ansiToPc[static_cast<std::size_t>(index & 7)] + (index & 8);
       }
     }
     return -1;
   };
-  out.foreground = pcColourOf(c.fg, true);
-  out.background = pcColourOf(c.bg, false);
+  out.foregroundShown = shownColourOf(c.fg, true);
+  out.backgroundShown = shownColourOf(c.bg, false);
+  out.foreground = pcColourOf(out.foregroundShown);
+  out.background = pcColourOf(out.backgroundShown);
   out.blink = c.attrs.blink != 0;
   out.bold = c.attrs.bold != 0;
   out.reverse = c.attrs.reverse != 0;

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/harness/pc_colours.hpp"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -119,15 +121,29 @@ enum class TerminalKey : std::uint8_t {
 };
 // clang-format on
 
+// A colour as the emulator holds it: the terminal's default, an entry of its
+// palette, or a value sent in direct colour.
+struct ShownColour {
+  enum Kind : std::uint8_t { terminalDefault, paletteEntry, direct };
+  Kind kind = terminalDefault;
+  int entry = -1;     // paletteEntry: 0-255
+  ColourValue value;  // direct: as sent
+  bool operator==(const ShownColour&) const = default;
+};
+
 // One terminal cell as the emulator shows it.
 struct TerminalCell {
   char32_t character = U' ';  // an empty cell reads as a blank
   int width = 1;
   int code437 = 32;  // the code page 437 code of the glyph, -1 when it has none
-  // PC colour numbers 0-15 (terminal palette index with the ANSI order mapped
-  // back); -1 for the terminal's default colour or a colour outside the 16.
+  // PC colour numbers 0-15, whichever way the terminal was told the colour:
+  // palette entries 0-15 with the ANSI order mapped back, the 256-colour
+  // entries and the VGA values of pc_colours.hpp; -1 for the terminal's
+  // default colour or any other colour.
   int foreground = -1;
   int background = -1;
+  ShownColour foregroundShown;
+  ShownColour backgroundShown;
   bool blink = false;
   bool bold = false;
   bool reverse = false;
