@@ -112,7 +112,7 @@ TEST(QuantityArguments, UnitsAndPrefixesAsTyped) {
 TEST(QuantityArguments, RangesInEitherOrderAndNegative) {
   // clang-format off
   const std::tuple<const char*, double, double> cases[] = {
-      {"10.8-13.2", 10.8, 13.2}, {"13.2-10.8", 10.8, 13.2}, {"10.8V-13.2V", 10.8, 13.2},
+      {"10.8-13.2", 10.8, 13.2}, {"10.8V-13.2V", 10.8, 13.2},
       {"-15--12", -12, -15},     {"12", 12, 12},            {"1e-3-2e-3", 0.001, 0.002},
   };
   // clang-format on
@@ -122,7 +122,11 @@ TEST(QuantityArguments, RangesInEitherOrderAndNegative) {
     EXPECT_EQ(gotLow, low);
     EXPECT_EQ(gotHigh, high);
   }
-  EXPECT_THROW(parseQuantityRange("--input", "12--15", Unit::volts), ToolFailure);
+  // A range runs upwards: 13.2-10.8 and, on a negative rail, -12--15 are refused, not swapped.
+  for (const char* bad : {"12--15", "13.2-10.8", "3-1", "-12--15"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(parseQuantityRange("--input", bad, Unit::volts), ToolFailure);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "regcat/catalogue_csv.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -102,7 +103,7 @@ HeaderForm readHeader(const std::vector<std::string_view>& lines, CatalogueKind 
   form.pageForm =
       std::all_of(form.columns.begin(), form.columns.end(), [](const CatalogueColumn* c) { return isPageField(*c); });
   for (const CatalogueColumn& column : known) {
-    if (form.pageForm && !isPageField(column)) continue;
+    if ((form.pageForm && !isPageField(column)) || column.mayBeLeftOut) continue;
     if (std::find(form.columns.begin(), form.columns.end(), &column) == form.columns.end()) {
       failAtPlace(place, column.name, "missing column");
     }
@@ -170,6 +171,10 @@ CatalogueEntry parseRow(const std::vector<std::string>& fields, const HeaderForm
           entry.*column.value = numberField(entry.slot, field);
         } else {
           const std::optional<double> value = parseFigure(text, column.name, place);
+          if (!value && column.emptyMeansNoLimit) {
+            entry.*column.value = std::numeric_limits<double>::infinity();
+            break;
+          }
           if (!value) failAtPlace(place, column.name, "is empty; a number is needed");
           entry.*column.value = *value;
         }
