@@ -37,7 +37,7 @@ std::string heatsinkWord(const Assessment& a) {
 // quiescent current and the current limit.
 std::string fitRow(const Assessment& a, bool wide) {
   const CatalogueEntry& part = *a.part;
-  std::string row = "  " + padRight(part.name, 13);
+  std::string row = "  " + padRight(part.name + " ", 13);
   if (wide) row += padRight(kindName(part), 11) + padLeft(pageText(part), 4) + "  ";
   row += padRight(part.package.empty() ? "?" : part.package, 9) + padLeft(decimalText(a.headroom, 2) + " V", 8) +
          padLeft(decimalText(a.dissipation, 2) + " W", 8) +
@@ -94,7 +94,7 @@ std::string formatTable(const FindResult& result) {
     for (const Assessment& a : result.assessments) {
       if (a.fits) continue;
       const CatalogueEntry& part = *a.part;
-      std::string first = "  " + padRight(part.name, 13);
+      std::string first = "  " + padRight(part.name + " ", 13);
       if (result.wide) first += padRight(kindName(part), 11) + padLeft(pageText(part), 4) + "  ";
       out += wrapped(joined(a.problems, "; "), cells(first), first, width);
     }

@@ -27,7 +27,7 @@ std::string padLeft(const std::string& text, std::size_t width) {
 std::string wrapped(std::string_view text, std::size_t indent, const std::string& first, std::size_t width) {
   std::string out, line;
   const auto flush = [&] {
-    out += (out.empty() ? padRight(first, indent) : std::string(indent, ' ')) + line + "\n";
+    out += (out.empty() && !first.empty() ? first : std::string(indent, ' ')) + line + "\n";
     line.clear();
   };
   std::size_t at = 0;
@@ -36,7 +36,7 @@ std::string wrapped(std::string_view text, std::size_t indent, const std::string
     const std::string_view word = text.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
     at = space == std::string_view::npos ? text.size() : space + 1;
     if (word.empty()) continue;
-    const std::size_t lead = out.empty() ? std::max(indent, cells(first)) : indent;
+    const std::size_t lead = out.empty() && !first.empty() ? cells(first) : indent;
     if (!line.empty() && lead + cells(line) + 1 + cells(word) > width) flush();
     line += (line.empty() ? "" : " ") + std::string(word);
   }

@@ -18,8 +18,8 @@ std::string padRight(const std::string& text, std::size_t width);
 std::string padLeft(const std::string& text, std::size_t width);
 
 // The text in lines of at most width cells, each ending in a line end: the
-// first after first (padded to indent cells), the others after indent blanks;
-// words longer than a line stand alone.
+// first after first (when given), the others after indent blanks; words
+// longer than a line stand alone.
 std::string wrapped(std::string_view text, std::size_t indent, const std::string& first = {},
                     std::size_t width = reportColumns);
 
