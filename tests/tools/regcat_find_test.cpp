@@ -399,6 +399,34 @@ TEST(RegcatFind, AMissingCatalogueIsAFault) {
   EXPECT_EQ(result.err, "regcat: cannot read " + (folder / "FXDICREG.DAT") + ": No such file or directory\n");
 }
 
+TEST(RegcatFind, PlotsTheJunctionOfTheTopCandidatesAcrossTheInput) {
+  ScratchFolder folder;
+  const std::string svg = folder / "job.svg";
+  const RegcatResult result =
+      runInProcess({"find", "--volts", "5", "--amps", "1", "--input", "9-12", "--kind", "fixed", "--plot", svg});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with("5 V at 1 A from 9 to 12 V")) << result.out;
+  const std::string picture = readFile(svg);
+  EXPECT_TRUE(picture.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\"")) << picture;
+  EXPECT_TRUE(picture.ends_with("</svg>\n"));
+  // Each part's own limit is marked: 125 °C, and the L4940's 150 °C.
+  EXPECT_NE(picture.find("Tj max 125 °C"), std::string::npos);
+  EXPECT_NE(picture.find("Tj max 150 °C"), std::string::npos);
+  // The top four, each a line with its name and cooling in the legend.
+  std::size_t lines = 0;
+  for (std::size_t at = picture.find("<polyline"); at != std::string::npos; at = picture.find("<polyline", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 4U);
+  EXPECT_NE(picture.find(">7805</text>"), std::string::npos) << picture;
+  // The 7805 with the heatsink find gave it: Pd at 12 V = 7 + 12 * 8 mA = 7.096 W, θSA = 85 / 7.096 - 5.5
+  // = 6.48 °C/W, on which its junction reaches 125 °C at 12 V.
+  EXPECT_NE(picture.find("θSA 6.5 °C/W"), std::string::npos) << picture;
+  const RegcatResult unwritable = runInProcess(
+      {"find", "--volts", "5", "--amps", "1", "--input", "9", "--plot", folder / "missing/job.svg"});
+  EXPECT_EQ(unwritable.status, 1);
+}
+
 CatalogueEntry foldingPart() {
   CatalogueEntry part;
   part.currentLimit = 2.2, part.currentLimitDifferential = 5;

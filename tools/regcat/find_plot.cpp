@@ -56,6 +56,7 @@ std::string junctionPlotSvg(const FindResult& result) {
   }
   std::vector<Curve> curves;
   double hottest = job.ambient + 10, limit = 0;
+  std::vector<double> limits;  // each part's junction limit, once
   for (const Assessment* a : chosen) {
     Curve curve{a, {}};
     for (int i = 0; i < samples; ++i) {
@@ -64,6 +65,10 @@ std::string junctionPlotSvg(const FindResult& result) {
     }
     hottest = std::max(hottest, *std::max_element(curve.junction.begin(), curve.junction.end()));
     limit = std::max(limit, a->part->maxJunctionTemp.value_or(0));
+    if (a->part->maxJunctionTemp &&
+        std::find(limits.begin(), limits.end(), *a->part->maxJunctionTemp) == limits.end()) {
+      limits.push_back(*a->part->maxJunctionTemp);
+    }
     curves.push_back(std::move(curve));
   }
   const double yLow = std::floor(std::min(job.ambient, 0.0) / 25) * 25;
@@ -104,11 +109,11 @@ std::string junctionPlotSvg(const FindResult& result) {
            " °C</text>\n";
   }
   svg += "</g>\n";
-  if (limit > 0) {
-    svg += "<line x1=\"" + number(left) + "\" y1=\"" + number(y(limit)) + "\" x2=\"" + number(left + innerWidth) +
-           "\" y2=\"" + number(y(limit)) + "\" stroke=\"#d62728\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n";
-    svg += "<text x=\"" + number(left + 4) + "\" y=\"" + number(y(limit) - 5) + "\" fill=\"#d62728\">Tj max " +
-           fixedText(limit, 0) + " °C</text>\n";
+  for (const double mark : limits) {
+    svg += "<line x1=\"" + number(left) + "\" y1=\"" + number(y(mark)) + "\" x2=\"" + number(left + innerWidth) +
+           "\" y2=\"" + number(y(mark)) + "\" stroke=\"#d62728\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n";
+    svg += "<text x=\"" + number(left + 4) + "\" y=\"" + number(y(mark) - 5) + "\" fill=\"#d62728\">Tj max " +
+           fixedText(mark, 0) + " °C</text>\n";
   }
   for (std::size_t c = 0; c < curves.size(); ++c) {
     const Curve& curve = curves[c];
