@@ -110,21 +110,21 @@ TEST(RegcatDivider, PrintsTheResistorsTheirPowerTheFormulaTheSpreadAndTheNotes) 
   const RegcatResult result = runExecutable({"divider", "--volts", "3.3V", "--series", "E24", "--min-load", "5mA"});
   ASSERT_EQ(result.status, 0) << result.err;
   // Power at the highest output: R1 1.3² / 228 Ω = 7.4 mW; R2 (3.68 - 1.3)² / 409.5 Ω = 13.8 mW.
-  EXPECT_TRUE(result.out.starts_with(
-      "LM317 set to 3.3 V with E24 resistors of 5.0 %:\n"
-      "  R1 = 240.0 Ω from the output to the adjust pin, 7.4 mW at most, use 0.125 W or\n"
-      "    more\n"
-      "  R2 = 390.0 Ω from the adjust pin to ground, 13.8 mW at most, use 0.125 W or\n"
-      "    more\n"
-      "  Vout = Vref·(1 + R2/R1) + Iadj·R2\n"
-      "       = 1.25 V × (1 + 390/240) + 50 µA × 390 Ω = 3.301 V\n"
-      "  Spread from the reference (1.2 to 1.3 V), the adjust-pin current (up to 100\n"
-      "    µA) and the resistors: 2.98 to 3.68 V\n"
-      "  R1 carries 5.2 mA; the minimum load is 5.0 mA (as given), so R1 is at most\n"
-      "    240.0 Ω\n"
-      "  Input: at least 6.68 V (the highest output plus the 3 V dropout), at most 40\n"
-      "    V: at start-up the whole input stands across the LM317.\n"
-      "  Datasheet notes: input 0.1 uF disc or 1 uF tantalum"))
+  EXPECT_TRUE(
+      result.out.starts_with("LM317 set to 3.3 V with E24 resistors of 5.0 %:\n"
+                             "  R1 = 240.0 Ω from the output to the adjust pin, 7.4 mW at most, use 0.125 W or\n"
+                             "    more\n"
+                             "  R2 = 390.0 Ω from the adjust pin to ground, 13.8 mW at most, use 0.125 W or\n"
+                             "    more\n"
+                             "  Vout = Vref·(1 + R2/R1) + Iadj·R2\n"
+                             "       = 1.25 V × (1 + 390/240) + 50 µA × 390 Ω = 3.301 V\n"
+                             "  Spread from the reference (1.2 to 1.3 V), the adjust-pin current (up to 100\n"
+                             "    µA) and the resistors: 2.98 to 3.68 V\n"
+                             "  R1 carries 5.2 mA; the minimum load is 5.0 mA (as given), so R1 is at most\n"
+                             "    240.0 Ω\n"
+                             "  Input: at least 6.68 V (the highest output plus the 3 V dropout), at most 40\n"
+                             "    V: at start-up the whole input stands across the LM317.\n"
+                             "  Datasheet notes: input 0.1 uF disc or 1 uF tantalum"))
       << result.out;
 }
 
@@ -174,8 +174,8 @@ TEST(RegcatDivider, AnswersEachTargetAsADesignAid) {
     words.insert(words.end(), job.words.begin(), job.words.end());
     const RegcatResult result = runInProcess(words);
     EXPECT_EQ(result.status, job.status) << result.err;
-    for (const std::string& text : job.shown) EXPECT_NE(result.out.find(text), std::string::npos) << text << "\n"
-                                                                                                     << result.out;
+    for (const std::string& text : job.shown)
+      EXPECT_NE(result.out.find(text), std::string::npos) << text << "\n" << result.out;
   }
   EXPECT_EQ(runInProcess({"divider", "--volts", "1"}).err, "regcat: divider: LM317 gives 1.25 to 37 V, not 1 V\n");
   EXPECT_EQ(runInProcess({"divider", "--volts", "5", "--r1", "0"}).status, 2);

@@ -58,7 +58,7 @@ struct JobAnswer {
   int status;
   std::string top;  // the first part listed (the best that fits); empty: not looked at
   std::vector<PartAnswer> parts;
-  std::vector<std::string> onlyFits;  // when not empty, exactly the parts that fit
+  std::vector<std::string> onlyFits;   // when not empty, exactly the parts that fit
   bool everyFitNeedsHeatsink = false;  // of those whose thermal figures are known
 };
 
@@ -338,10 +338,11 @@ TEST(RegcatFind, TheTableLeadsWithTheAdviceRanksTheSmallestPartFirstAndSaysWhatF
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string& out = result.out;
   // 19 V across at 0.1 A is 1.9 W at best, efficiency at most 21 %: the advice comes first.
-  EXPECT_TRUE(out.starts_with("5 V at 0.1 A from 24 V, ambient 40 °C\n"
-                              "Advice: a switching regulator fits this job better: any linear regulator turns\n"
-                              "        at least 1.9 W into heat here (efficiency at most 21 %).\n"
-                              "Transients not checked: give --peak V for a surge such as a car's load dump.\n"))
+  EXPECT_TRUE(
+      out.starts_with("5 V at 0.1 A from 24 V, ambient 40 °C\n"
+                      "Advice: a switching regulator fits this job better: any linear regulator turns\n"
+                      "        at least 1.9 W into heat here (efficiency at most 21 %).\n"
+                      "Transients not checked: give --peak V for a surge such as a car's load dump.\n"))
       << out;
   // All three need an ordinary heatsink: the 0.5 A 78M05, then the 1.5 A 7805, then the 3 A 78T05.
   EXPECT_LT(out.find("78M05"), out.find("7805 "));
@@ -361,8 +362,7 @@ TEST(RegcatFind, ThePeakIsSaidToBeChecked) {
       << result.out;
   EXPECT_EQ(result.out.find("Transients not checked"), std::string::npos);
   // The LM2937's 60 V rating holds for 100 ms; its continuous rating is 26 V, and the note says so.
-  EXPECT_NE(result.out.find("peak 40.0 V within the datasheet's transient rating 60.0 V for 100 ms"),
-            std::string::npos)
+  EXPECT_NE(result.out.find("peak 40.0 V within the datasheet's transient rating 60.0 V for 100 ms"), std::string::npos)
       << result.out;
 }
 
@@ -422,8 +422,8 @@ TEST(RegcatFind, PlotsTheJunctionOfTheTopCandidatesAcrossTheInput) {
   // The 7805 with the heatsink find gave it: Pd at 12 V = 7 + 12 * 8 mA = 7.096 W, θSA = 85 / 7.096 - 5.5
   // = 6.48 °C/W, on which its junction reaches 125 °C at 12 V.
   EXPECT_NE(picture.find("θSA 6.5 °C/W"), std::string::npos) << picture;
-  const RegcatResult unwritable = runInProcess(
-      {"find", "--volts", "5", "--amps", "1", "--input", "9", "--plot", folder / "missing/job.svg"});
+  const RegcatResult unwritable =
+      runInProcess({"find", "--volts", "5", "--amps", "1", "--input", "9", "--plot", folder / "missing/job.svg"});
   EXPECT_EQ(unwritable.status, 1);
 }
 

@@ -1,9 +1,9 @@
 #include "regcat/catalogue_csv.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "regcat/catalogue_checks.hpp"

@@ -42,7 +42,7 @@ struct CatalogueEntry {
   std::optional<double> lightDropoutVoltage, lightDropoutCurrent;    // a second dropout point
   std::optional<double> transientInputVoltage, transientMs;          // a surge rating with its duration
   std::optional<double> adjustCurrentMaxUa;                          // adjustable
-  std::string designNotes;  // the datasheet's capacitor and protection-diode advice
+  std::string designNotes;                 // the datasheet's capacitor and protection-diode advice
   std::optional<double> thetaJa, thetaJc;  // °C/W
   std::optional<double> maxJunctionTemp;   // °C
   std::optional<double> currentLimit, currentLimitDifferential;

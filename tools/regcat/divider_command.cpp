@@ -32,8 +32,7 @@ const CatalogueEntry& findPart(const LoadedCatalogue& catalogue, const std::stri
 
 std::string outputRange(const CatalogueEntry& part) {
   const double low = std::fabs(part.minOutputVoltage), high = std::fabs(part.maxOutputVoltage);
-  return std::isfinite(high) ? shortestText(low) + " to " + shortestText(high) + " V"
-                             : shortestText(low) + " V and up";
+  return std::isfinite(high) ? shortestText(low) + " to " + shortestText(high) + " V" : shortestText(low) + " V and up";
 }
 
 }  // namespace
@@ -57,8 +56,10 @@ int chooseDividerResistors(const std::vector<std::string>& words, std::ostream& 
   result.part = &part;
   result.request = request;
   const double typical = std::fabs(*part.referenceTypical);
-  result.figures = DividerPart{std::fabs(part.referenceMin.value_or(typical)), typical,
-                               std::fabs(part.referenceMax.value_or(typical)), part.adjustCurrentUa.value_or(0) / 1e6,
+  result.figures = DividerPart{std::fabs(part.referenceMin.value_or(typical)),
+                               typical,
+                               std::fabs(part.referenceMax.value_or(typical)),
+                               part.adjustCurrentUa.value_or(0) / 1e6,
                                request.minLoad.value_or(part.minLoadCurrentMa.value_or(0) / 1000),
                                part.adjustCurrentMaxUa.value_or(0) / 1e6};
   if (!part.referenceMin || !part.referenceMax) {
@@ -74,8 +75,8 @@ int chooseDividerResistors(const std::vector<std::string>& words, std::ostream& 
   const std::optional<DividerChoice> choice =
       chooseDivider(result.figures, target, request.series, request.tolerance, request.r1);
   if (!choice) {
-    err << "regcat: divider: no " << request.series.name << " pair gives " << shortestText(request.volts)
-        << " V from " << part.name << '\n';
+    err << "regcat: divider: no " << request.series.name << " pair gives " << shortestText(request.volts) << " V from "
+        << part.name << '\n';
     return exitBadData;
   }
   result.choice = *choice;

@@ -16,9 +16,7 @@ std::string ohms(double value) {
   return fixedText(value, 2) + " Ω";
 }
 
-std::string watts(double value) {
-  return value < 1 ? fixedText(value * 1000, 1) + " mW" : fixedText(value, 2) + " W";
-}
+std::string watts(double value) { return value < 1 ? fixedText(value * 1000, 1) + " mW" : fixedText(value, 2) + " W"; }
 
 std::string powerText(double dissipation) {
   const std::optional<double> rating = resistorRating(dissipation);
@@ -90,9 +88,9 @@ std::string formatDividerReport(const DividerResult& result) {
                    width);
     const std::string formula = "Vout = Vref·(1 + R2/R1) + Iadj·R2";
     const std::string figuresText = fixedText(figures.referenceTypical, 3) + " V × (1 + " + shortestText(choice.r2) +
-                                    "/" + shortestText(choice.r1) + ") + " +
-                                    fixedText(figures.adjustCurrent * 1e6, 0) + " µA × " + shortestText(choice.r2) +
-                                    " Ω = " + sign + fixedText(choice.output, 3) + " V";
+                                    "/" + shortestText(choice.r1) + ") + " + fixedText(figures.adjustCurrent * 1e6, 0) +
+                                    " µA × " + shortestText(choice.r2) + " Ω = " + sign + fixedText(choice.output, 3) +
+                                    " V";
     out += result.request.wide ? "  " + formula + " = " + figuresText + "\n"
                                : "  " + formula + "\n       = " + figuresText + "\n";
   }
@@ -100,9 +98,9 @@ std::string formatDividerReport(const DividerResult& result) {
   out += wrapped("Spread from the reference (" + fixedText(figures.referenceMin, 3) + " to " +
                      fixedText(figures.referenceMax, 3) + " V)" +
                      (choice.adjustToGround ? ""
-                      : adjustMax > 0
-                          ? ", the adjust-pin current (up to " + fixedText(adjustMax * 1e6, 0) + " µA) and the resistors"
-                          : std::string(" and the resistors")) +
+                      : adjustMax > 0       ? ", the adjust-pin current (up to " + fixedText(adjustMax * 1e6, 0) +
+                                            " µA) and the resistors"
+                                      : std::string(" and the resistors")) +
                      ": " + sign + fixedText(choice.lowest, 2) + " to " + sign + fixedText(choice.highest, 2) + " V",
                  4, "  ", width);
   out += wrapped("R1 carries " + fixedText(choice.dividerCurrent * 1000, 1) + " mA; the minimum load is " +
@@ -119,9 +117,9 @@ std::string formatDividerReport(const DividerResult& result) {
   for (const std::string& warning : dividerWarnings(result)) out += wrapped(warning + ".", 11, "  Warning: ", width);
   for (const std::string& note : result.assumptions) out += wrapped(note + ".", 8, "  Note: ", width);
   if (part.designNotes.empty()) {
-    out += wrapped("The catalogue holds no capacitor or protection-diode notes for the " + part.name +
-                       ": see its datasheet.",
-                   4, "  ", width);
+    out += wrapped(
+        "The catalogue holds no capacitor or protection-diode notes for the " + part.name + ": see its datasheet.", 4,
+        "  ", width);
   } else {
     out += wrapped("Datasheet notes: " + part.designNotes + ".", 4, "  ", width);
   }

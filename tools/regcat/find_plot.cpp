@@ -98,8 +98,8 @@ std::string junctionPlotSvg(const FindResult& result) {
   svg += "</g>\n<g text-anchor=\"middle\">\n";
   for (int i = 0; i <= 5; ++i) {
     const double input = low + (high - low) * i / 5;
-    svg += "<text x=\"" + number(x(input)) + "\" y=\"" + number(top + innerHeight + 16) + "\">" +
-           fixedText(input, 2) + "</text>\n";
+    svg += "<text x=\"" + number(x(input)) + "\" y=\"" + number(top + innerHeight + 16) + "\">" + fixedText(input, 2) +
+           "</text>\n";
   }
   svg += "<text x=\"" + number(left + innerWidth / 2) + "\" y=\"" + number(plotHeight - 12) +
          "\">Input (V, magnitude)</text>\n</g>\n<g text-anchor=\"end\">\n";
@@ -126,7 +126,7 @@ std::string junctionPlotSvg(const FindResult& result) {
     svg += "<polyline fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"2\" points=\"" + points +
            "\"/>\n";
     const Assessment& a = *curve.assessment;
-    std::string cooling = !a.needsHeatsink ? "no heatsink"
+    std::string cooling = !a.needsHeatsink  ? "no heatsink"
                           : a.heatsinkTheta ? "θSA " + fixedText(*a.heatsinkTheta, 1) + " °C/W"
                           : a.copperTheta   ? "copper θJA " + fixedText(*a.copperTheta, 0)
                                             : "no heatsink";

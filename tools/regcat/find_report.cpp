@@ -100,13 +100,14 @@ std::string formatTable(const FindResult& result) {
     }
   }
   if (heatsinkShown) {
-    out += "\n" + wrapped("θSA is the largest heatsink-to-air resistance that keeps the junction at its limit, "
-                          "allowing θCS " +
-                              fixedText(caseToSinkTheta, 1) +
-                              " °C/W between case and heatsink (a pad or mica washer with compound). A θSA below " +
-                              fixedText(practicalHeatsinkTheta, 0) +
-                              " °C/W is refused: a large finned heatsink in free air reaches about that.",
-                          0, "", width);
+    out += "\n" + wrapped(
+                      "θSA is the largest heatsink-to-air resistance that keeps the junction at its limit, "
+                      "allowing θCS " +
+                          fixedText(caseToSinkTheta, 1) +
+                          " °C/W between case and heatsink (a pad or mica washer with compound). A θSA below " +
+                          fixedText(practicalHeatsinkTheta, 0) +
+                          " °C/W is refused: a large finned heatsink in free air reaches about that.",
+                      0, "", width);
   }
   for (const std::string& note : result.notes) out += wrapped("Note: " + note, 0, "", width);
   return out;

@@ -99,8 +99,8 @@ void checkPeak(const CatalogueEntry& part, const RegulatorJob& job, Assessment& 
       a.problems.push_back("peak " + volts(peak, sign) + " beyond the transient rating " + volts(surge, sign) +
                            duration);
     } else if (part.absMaxInputVoltage && peak > std::fabs(*part.absMaxInputVoltage) + 1e-9) {
-      a.notes.push_back("peak " + volts(peak, sign) + " within the datasheet's transient rating " +
-                        volts(surge, sign) + duration + "; a longer surge counts against " +
+      a.notes.push_back("peak " + volts(peak, sign) + " within the datasheet's transient rating " + volts(surge, sign) +
+                        duration + "; a longer surge counts against " +
                         volts(std::fabs(*part.absMaxInputVoltage), sign));
     }
     return;
@@ -298,8 +298,9 @@ void rank(std::vector<Assessment>& assessments) {
     // Rated just at the load leaves no margin: after the parts rated above it.
     const bool atRating = part.maxCurrent <= a.load * (1 + 1e-3);
     const double quiescent = a.load <= smallLoadAmps + 1e-9 ? a.quiescentMa : 0.0;
-    return std::tuple{!a.fits,          a.marginal, coolingGrade(a), atRating,     part.maxCurrent,
-                      part.package.starts_with("TO-3"), !isFixed(part), quiescent, a.dissipation};
+    return std::tuple{!a.fits,        a.marginal,      coolingGrade(a),
+                      atRating,       part.maxCurrent, part.package.starts_with("TO-3"),
+                      !isFixed(part), quiescent,       a.dissipation};
   };
   std::stable_sort(assessments.begin(), assessments.end(),
                    [&](const Assessment& x, const Assessment& y) { return key(x) < key(y); });

@@ -12,12 +12,12 @@
 namespace trelkova {
 
 struct RegulatorJob {
-  double volts = 0;             // output; negative for a negative rail
-  double amps = 0;              // load current, 0 or more
-  double inputLow = 0;          // the supply's smallest magnitude, with the output's sign
-  double inputHigh = 0;         // its largest
-  double ambient = 40;          // °C
-  std::optional<double> peak;   // the highest transient (a car's load dump), with the output's sign
+  double volts = 0;            // output; negative for a negative rail
+  double amps = 0;             // load current, 0 or more
+  double inputLow = 0;         // the supply's smallest magnitude, with the output's sign
+  double inputHigh = 0;        // its largest
+  double ambient = 40;         // °C
+  std::optional<double> peak;  // the highest transient (a car's load dump), with the output's sign
 };
 
 // Between the case and a heatsink: a thin pad or mica washer with compound.

@@ -33,7 +33,8 @@ std::string wrapped(std::string_view text, std::size_t indent, const std::string
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t space = text.find(' ', at);
-    const std::string_view word = text.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
+    const std::string_view word =
+        text.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
     at = space == std::string_view::npos ? text.size() : space + 1;
     if (word.empty()) continue;
     const std::size_t lead = out.empty() && !first.empty() ? cells(first) : indent;

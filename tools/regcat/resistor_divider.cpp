@@ -1,9 +1,9 @@
 #include "regcat/resistor_divider.hpp"
 
 #include <algorithm>
-#include <optional>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,8 +133,7 @@ std::optional<DividerChoice> chooseDivider(const DividerPart& part, double targe
   best->dividerCurrent = part.referenceTypical / best->r1;
   best->lowest =
       outputWith(part.referenceMin, part.adjustCurrent, best->r1 * (1 + tolerance), best->r2 * (1 - tolerance));
-  best->highest =
-      outputWith(part.referenceMax, adjustMax, best->r1 * (1 - tolerance), best->r2 * (1 + tolerance));
+  best->highest = outputWith(part.referenceMax, adjustMax, best->r1 * (1 - tolerance), best->r2 * (1 + tolerance));
   best->r1Watts = part.referenceMax * part.referenceMax / (best->r1 * (1 - tolerance));
   const double acrossR2 = best->highest - part.referenceMax;
   best->r2Watts = best->r2 > 0 ? acrossR2 * acrossR2 / (best->r2 * (1 + tolerance)) : 0;

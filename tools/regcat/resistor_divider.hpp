@@ -27,14 +27,14 @@ struct DividerPart {
 };
 
 struct DividerChoice {
-  double r1 = 0, r2 = 0;           // ohms; r2 is 0 when the adjust pin goes to ground
-  double output = 0;               // with the typical reference and adjust current
-  double lowest = 0, highest = 0;  // reference, adjust current and resistors at their ends
-  double r1Largest = 0;            // the largest R1 that carries the minimum load
-  double dividerCurrent = 0;       // Vref/R1 through R1 at the typical reference
+  double r1 = 0, r2 = 0;            // ohms; r2 is 0 when the adjust pin goes to ground
+  double output = 0;                // with the typical reference and adjust current
+  double lowest = 0, highest = 0;   // reference, adjust current and resistors at their ends
+  double r1Largest = 0;             // the largest R1 that carries the minimum load
+  double dividerCurrent = 0;        // Vref/R1 through R1 at the typical reference
   double r1Watts = 0, r2Watts = 0;  // at the highest output
-  bool adjustToGround = false;     // the target is the reference itself
-  bool widened = false;            // R1 was searched below half its largest value for a nearer pair
+  bool adjustToGround = false;      // the target is the reference itself
+  bool widened = false;             // R1 was searched below half its largest value for a nearer pair
 };
 
 // A target within this fraction of the typical reference is the reference:
