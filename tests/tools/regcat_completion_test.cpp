@@ -40,7 +40,7 @@ TEST(RegcatCompletion, BashOffersCommandsOptionsKindsSeriesAndPartNames) {
       {{"dump", "--kind", "a"}, "adjustable"},
       {{"build", ""}, "fixed adjustable"},
       {{"divider", "--series", "E"}, "E12 E24 E96"},
-      {{"divider", "--part", "LM31"}, "LM317 LM317L"},
+      {{"divider", "--part", "LM31"}, "LM317 LM317L LM317-SOT223 LM317-DPAK"},
       {{"divider", "--volts", ""}, ""},
       {{"divider", "--w"}, "--wide"},
   };

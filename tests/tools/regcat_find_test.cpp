@@ -47,7 +47,7 @@ std::map<std::string, std::map<std::string, std::string>> partsByName(const std:
 struct PartAnswer {
   std::string part;
   bool fits;
-  std::string heatsink;  // none, needed, copper; empty: not looked at
+  std::string heatsink;  // none, needed, copper, unknown; empty: not looked at
   std::string figure;    // column=value, e.g. heatsink_theta_sa=9.42; empty: none
   std::string problem;   // a part of the problems text; empty: no problem
 };
@@ -56,32 +56,134 @@ struct JobAnswer {
   const char* job;
   std::vector<std::string> words;
   int status;
+  std::string top;  // the first part listed (the best that fits); empty: not looked at
   std::vector<PartAnswer> parts;
-  std::vector<std::string> onlyFits;  // when not empty, exactly the parts that fit
-  bool everyFitNeedsHeatsink = false;
+  std::vector<std::string> onlyFits;   // when not empty, exactly the parts that fit
+  bool everyFitNeedsHeatsink = false;  // of those whose thermal figures are known
 };
 
 // The bundled catalogue's datasheet columns give the figures; the comments
-// show the arithmetic from them.
+// show the arithmetic from them. θCS is 0.5 °C/W and the ambient 40 °C, so the
+// junction may rise 85 °C to its 125 °C limit.
 TEST(RegcatFind, AnswersEachJobFromTheDatasheetFigures) {
   const JobAnswer jobs[] = {
-      {"5 V 0.8 A from 12 V",
-       {"--volts", "5V", "--amps", "800mA", "--input", "12V"},
+      {"5 V 1 A from a 9 V adapter: the 7805 first",
+       {"--volts", "5", "--amps", "1", "--input", "9"},
        0,
+       "7805",
        {
-           // 7805: Pd = 7 V * 0.8 A + 12 V * 8 mA = 5.696 W; Tj = 40 + 5.696 * 65 = 410 °C;
-           // θSA = (125 - 40) / 5.696 - 5 - 0.5 = 9.42 °C/W.
-           {"7805", true, "needed", "heatsink_theta_sa=9.42", ""},
-           {"7805", true, "", "junction_bare_c=410.2", ""},
-           // LM2940: Pd = 7 * 0.8 + 12 * 0.020 = 5.84 W; θSA = 85 / 5.84 - 3 - 0.5 = 11.05.
-           {"LM2940", true, "needed", "heatsink_theta_sa=11.05", ""},
-           {"78L05", false, "", "", "rated 0.1 A, the job needs 0.8 A"},
+           // 7805: Pd = 4 V * 1 A + 9 V * 8 mA = 4.072 W; θSA = 85 / 4.072 - 5 - 0.5 = 15.37. Every
+           // candidate needs an ordinary heatsink; the 7805 is the smallest fixed part rated above 1 A.
+           {"7805", true, "needed", "heatsink_theta_sa=15.37", ""},
+           // LM2940: rated exactly 1 A, so after the parts rated above the load.
+           {"LM2940", true, "needed", "", ""},
+           // LM317: Pd = 4 * (1 + 0.010) = 4.04 W, θSA = 85 / 4.04 - 4.5 = 16.54; adjustable, after the 7805.
+           {"LM317", true, "needed", "heatsink_theta_sa=16.54", ""},
+           {"78M05", false, "", "", "rated 0.5 A, the job needs 1.0 A"},
        },
        {},
        true},
+      {"15 V 0.1 A from 48 V: floating regulators over their differential at start-up",
+       {"--volts", "15", "--amps", "0.1", "--input", "48"},
+       0,
+       "TL783",
+       {
+           // 33 V across in operation is within the LM317's 40 V, but 48 V at start-up is not.
+           {"LM317", false, "", "",
+            "at start-up or with the output shorted the whole 48.0 V stands across it, above its 40.0 V "
+            "input-output rating"},
+           {"LM338", false, "", "", "above its 35.0 V input-output rating"},
+           {"LM1084-ADJ", false, "", "", "input-output differential 33.0 V above the rated 29.0 V"},
+           {"7815", false, "", "", "input 48.0 V beyond the absolute maximum 35.0 V"},
+           // The TL783 is rated for 125 V across it; its thermal figures are not in the catalogue.
+           {"TL783", true, "unknown", "", ""},
+       },
+       {"TL783"}},
+      {"5 V 0.5 A from 18 V: a part rated to ground",
+       {"--volts", "5", "--amps", "0.5", "--input", "18"},
+       0,
+       "LM2940",
+       {
+           // LM1117-ADJ: 13 V across is within its 13.75 V, but it is rated 15 V from input to ground.
+           {"LM1117-ADJ", false, "", "", "input 18.0 V above the rated 15.0 V to ground"},
+           // LM2940: Pd = 13 * 0.5 + 18 * 30 mA = 7.04 W; θSA = 85 / 7.04 - 3 - 0.5 = 8.57, an ordinary
+           // heatsink like the others', and rated 1 A, the nearest above 0.5 A.
+           {"LM2940", true, "needed", "heatsink_theta_sa=8.57", ""},
+           {"L4940V5", false, "", "", "input 18.0 V above the recommended maximum 17.0 V"},
+       },
+       {},
+       true},
+      {"a car's 12 V rail with a 40 V load dump",
+       {"--volts", "5", "--amps", "0.1", "--input", "11-14.4", "--peak", "40"},
+       0,
+       "LM2940",
+       {
+           {"7805", false, "", "", "peak 40.0 V beyond the absolute maximum 35.0 V"},
+           {"L4940V5", false, "", "", "peak 40.0 V beyond the absolute maximum 30.0 V"},
+           // Floating: the output holds through the surge, 35 V across, beyond 29 V.
+           {"LM1086-ADJ", false, "", "", "peak 40.0 V puts 35.0 V across it, beyond its 29.0 V input-output rating"},
+           // LM2940: abs. max. 45 V; Pd = 9.4 * 0.1 + 14.4 * 30 mA = 1.372 W, Tj = 40 + 1.372 * 60 = 122.3 °C.
+           {"LM2940", true, "none", "junction_bare_c=122.3", ""},
+           // LM2937: 40 V within its 60 V transient rating (100 ms); continuous 26 V.
+           {"LM2937-5.0", true, "", "", ""},
+           {"LM317", true, "none", "", ""},
+       },
+       {}},
+      {"3.3 V from a Li-ion cell",
+       {"--volts", "3.3", "--amps", "0.1", "--input", "3.7-4.2"},
+       0,
+       "MCP1700-3.3",
+       {
+           // MCP1700: needs 3.3 + 0.35 = 3.65 V (its 2.3 V operating minimum is below that), 0.05 V of
+           // headroom at 3.7 V: marginal, but it fits; no "needs 4.3 V".
+           {"MCP1700-3.3", true, "none", "headroom_v=0.05", ""},
+           {"MCP1700-3.3", true, "", "marginal=yes", ""},
+           {"MCP1702-3.3", false, "", "", "input below dropout: needs 3.92 V"},
+           {"LM1117-3.3", false, "", "", "input below dropout: needs 4.6 V"},
+       },
+       {"MCP1700-3.3"}},
+      {"24 V 0.3 A from 28 V",
+       {"--volts", "24", "--amps", "0.3", "--input", "28"},
+       0,
+       "LM317",
+       {
+           // LM317: Pd = 4 * (0.3 + 0.010) = 1.24 W, Tj = 40 + 1.24 * 50 = 102 °C: no heatsink.
+           {"LM317", true, "none", "junction_bare_c=102.0", ""},
+           // Rated only by the 29 V differential: no maximum output hides it; 28 V at start-up is within it.
+           {"LM1084-ADJ", true, "none", "", ""},
+           // 7824: Pd = 4 * 0.3 + 28 * 8 mA = 1.424 W; θSA = 85 / 1.424 - 5.5 = 54.19.
+           {"7824", true, "needed", "heatsink_theta_sa=54.19", ""},
+       },
+       {}},
+      {"9 V 1.2 A from 24 V: an unworkable heatsink",
+       {"--volts", "9", "--amps", "1.2", "--input", "24"},
+       0,
+       "LM338",
+       {
+           // LM317: Pd = 15 * 1.21 = 18.15 W; θSA = 85 / 18.15 - 4 - 0.5 = 0.18, below the 2 °C/W floor.
+           {"LM317", false, "", "heatsink_theta_sa=0.18",
+            "needs a heatsink of θSA 0.2 °C/W, below the 2 °C/W of a large finned heatsink in free air; use a "
+            "switching regulator"},
+           // LM338 (TO-3, θJC 1): θSA = 85 / 18.15 - 1.5 = 3.18, a large heatsink but a possible one.
+           {"LM338", true, "needed", "heatsink_theta_sa=3.18", ""},
+       },
+       {}},
+      {"5 V 10 mA from a 9 V battery: the quiescent current decides",
+       {"--volts", "5", "--amps", "10mA", "--input", "6-9.6"},
+       0,
+       "LP2950-5.0",
+       {
+           // LP2950: ground current from 0.12 mA at no load to 12 mA at 100 mA, 1.308 mA at 10 mA.
+           {"LP2950-5.0", true, "none", "quiescent_ma=1.308", ""},
+           // LM2931, also rated 0.1 A: 30 mA (no light-load figure in the catalogue).
+           {"LM2931", true, "none", "quiescent_ma=30.0", ""},
+           {"78L05", false, "", "", "input below the recommended minimum: needs 7.0 V"},
+       },
+       {}},
       {"5 V 0.1 A from 24 V",
        {"--volts", "5", "--amps", "0.1", "--input", "24", "--kind", "fixed"},
        0,
+       "78M05",
        {
            // 78L05: Pd = 19 * 0.1 + 24 * 6 mA = 2.044 W; Tj = 40 + 2.044 * 200 = 449 °C.
            {"78L05", false, "", "dissipation_w=2.044",
@@ -89,11 +191,14 @@ TEST(RegcatFind, AnswersEachJobFromTheDatasheetFigures) {
            {"78L05", false, "", "", "input 24.0 V above the recommended maximum 20.0 V"},
            // 7805: Pd = 19 * 0.1 + 24 * 8 mA = 2.092 W; θSA = 85 / 2.092 - 5.5 = 35.13.
            {"7805", true, "needed", "heatsink_theta_sa=35.13", ""},
+           // 78M05: 2.044 W, θSA = 85 / 2.044 - 5.5 = 36.09; rated 0.5 A, the smallest part that fits.
+           {"78M05", true, "needed", "heatsink_theta_sa=36.09", ""},
        },
        {}},
       {"5 V 1.5 A from 35 V",
        {"--volts", "5", "--amps", "1.5", "--input", "35", "--kind", "fixed"},
        1,
+       "",
        {
            // 30 V differential: the 7805's limit has folded back to 0.2 A.
            {"7805", false, "", "current_limit_a=0.2", "current limit 0.2 A at 30.0 V differential"},
@@ -103,6 +208,7 @@ TEST(RegcatFind, AnswersEachJobFromTheDatasheetFigures) {
       {"-12 V 0.1 A from -15 V",
        {"--volts", "-12", "--amps", "0.1", "--input", "-15"},
        0,
+       "7912",
        {
            // 7912: Pd = 3 * 0.1 + 15 * 8 mA = 0.42 W, Tj = 40 + 0.42 * 65 = 67 °C.
            {"7912", true, "none", "dissipation_w=0.42", ""},
@@ -112,28 +218,23 @@ TEST(RegcatFind, AnswersEachJobFromTheDatasheetFigures) {
            {"LM337", true, "none", "dissipation_w=0.33", ""},
        },
        {"7912", "79L12", "LM337"}},
-      {"3.3 V 0.5 A from 5 V",
-       {"--volts", "3.3", "--amps", "0.5", "--input", "5", "--kind", "fixed"},
+      {"3.3 V 0.5 A from 5 V: board copper",
+       {"--volts", "3.3", "--amps", "0.5", "--input", "5"},
        0,
+       "LM1117-3.3",
        {
            // LM1117-3.3: Pd = 1.7 * 0.5 + 5 * 10 mA = 0.9 W; bare 40 + 0.9 * 136 = 162 °C, so the
            // board copper must bring θJA to (125 - 40) / 0.9 = 94 °C/W.
            {"LM1117-3.3", true, "copper", "copper_theta_ja=94.4", ""},
-       },
-       {"LM1117-3.3"}},
-      {"30 V 0.5 A from 45 V",
-       {"--volts", "30", "--amps", "0.5", "--input", "45", "--kind", "adjustable"},
-       0,
-       {
-           // LM317: 15 V differential within its 40 V; Pd = 15 * (0.5 + 10 mA) = 7.65 W;
-           // θSA = 85 / 7.65 - 4 - 0.5 = 6.61 °C/W.
-           {"LM317", true, "needed", "heatsink_theta_sa=6.61", ""},
+           // LM1084-ADJ: needs 3.3 + 1.5 = 4.8 V, 0.2 V to spare: marginal, after those with room.
+           {"LM1084-ADJ", true, "none", "marginal=yes", ""},
        },
        {}},
-      {"12 V from 20 V with the input range 10.8-13.2 below dropout",
+      {"12 V 0.5 A from 10.8-13.2 V: below the exact 14.5 V minimum",
        {"--volts", "12", "--amps", "0.5", "--input", "10.8-13.2", "--kind", "fixed"},
        1,
-       {{"7812", false, "", "", "input below the recommended minimum: needs 15.0 V"}},
+       "",
+       {{"7812", false, "", "", "input below the recommended minimum: needs 14.5 V"}},
        {}},
   };
   for (const JobAnswer& job : jobs) {
@@ -143,6 +244,9 @@ TEST(RegcatFind, AnswersEachJobFromTheDatasheetFigures) {
     const RegcatResult result = runExecutable(words);
     EXPECT_EQ(result.status, job.status) << result.err;
     const auto parts = partsByName(result.out);
+    if (!job.top.empty()) {
+      EXPECT_EQ(csvFields(result.out.substr(result.out.find('\n') + 1)).front(), job.top) << result.out;
+    }
     for (const PartAnswer& answer : job.parts) {
       SCOPED_TRACE(answer.part);
       ASSERT_TRUE(parts.contains(answer.part)) << result.out;
@@ -165,7 +269,7 @@ TEST(RegcatFind, AnswersEachJobFromTheDatasheetFigures) {
     for (const auto& [name, row] : parts) {
       if (row.at("fits") != "yes") continue;
       fitting.push_back(name);
-      if (job.everyFitNeedsHeatsink) {
+      if (job.everyFitNeedsHeatsink && row.at("heatsink") != "unknown") {
         EXPECT_EQ(row.at("heatsink"), "needed") << name;
       }
     }
@@ -177,26 +281,89 @@ TEST(RegcatFind, AnswersEachJobFromTheDatasheetFigures) {
   }
 }
 
-TEST(RegcatFind, APositiveSupplyForANegativeOutputGivesNoDeviceAndAHint) {
-  const RegcatResult result = runExecutable({"find", "--volts", "-12", "--amps", "0.1", "--input", "15"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "regcat: no device gives -12 V at 0.1 A from 15 V: a negative output needs a negative supply; give the "
-            "input negative, e.g. --input -15\n");
+TEST(RegcatFind, ASupplyOfTheWrongSignIsAUsageErrorWithAHint) {
+  const RegcatResult negative = runExecutable({"find", "--volts", "-12", "--amps", "0.1", "--input", "15"});
+  EXPECT_EQ(negative.status, 2);
+  EXPECT_EQ(negative.out, "");
+  EXPECT_EQ(negative.err,
+            "regcat: a negative output needs a negative supply; give the input negative, e.g. --input -15\n"
+            "Try 'regcat find --help'.\n");
+  const RegcatResult positive = runExecutable({"find", "--volts", "5", "--amps", "0.1", "--input", "-9"});
+  EXPECT_EQ(positive.status, 2);
+  EXPECT_NE(positive.err.find("a positive output needs a positive supply"), std::string::npos) << positive.err;
 }
 
-TEST(RegcatFind, TheTableRanksNoHeatsinkFirstAndSaysWhatFails) {
+TEST(RegcatFind, InputsThatMakeNoJobAreUsageErrors) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--volts", "5", "--input", "3-1"},
+       "--input: the range \"3-1\" runs downwards; give the lower end first, LO-HI"},
+      {{"--volts", "-5", "--input", "-12--15"}, "runs downwards"},
+      {{"--volts", "5", "--input", "12", "--peak", "10"}, "--peak: 10 V is not a transient beyond the input 12 V"},
+      {{"--volts", "5", "--input", "12", "--peak", "-40"}, "--peak: -40 V is not a transient"},
+      {{"--volts", "5A", "--input", "12V"}, "--volts: \"5A\" is not a number of volts (V)"},
+      {{"--volts", "5", "--input", "12mA"}, "--input: \"12mA\" is not a number of volts (V)"},
+      {{"--volts", "5", "--input", "12", "--csv", "--wide"}, "--wide is for the table"},
+  };
+  for (const auto& [extra, message] : cases) {
+    SCOPED_TRACE(message);
+    std::vector<std::string> words{"find", "--amps", "0.1"};
+    words.insert(words.end(), extra.begin(), extra.end());
+    const RegcatResult result = runInProcess(words);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+  }
+}
+
+// A job whose junction, without a heatsink, lands one degree either side of
+// the 7805's 125 °C: Pd = 7 * 0.2 + 12 * 8 mA = 1.496 W, a rise of 97.24 °C.
+TEST(RegcatFind, AJunctionADegreeEitherSideOfItsLimit) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"26.76", "none", "124.0"},
+      {"28.76", "needed", "126.0"},
+  };
+  for (const auto& [ambient, heatsink, junction] : cases) {
+    SCOPED_TRACE(ambient);
+    const RegcatResult result = runInProcess(
+        {"find", "--csv", "--volts", "5", "--amps", "0.2", "--input", "12", "--kind", "fixed", "--ambient", ambient});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto parts = partsByName(result.out);
+    EXPECT_EQ(parts.at("7805").at("junction_bare_c"), junction);
+    EXPECT_EQ(parts.at("7805").at("heatsink"), heatsink);
+  }
+}
+
+TEST(RegcatFind, TheTableLeadsWithTheAdviceRanksTheSmallestPartFirstAndSaysWhatFails) {
   const RegcatResult result =
       runExecutable({"find", "--volts", "5", "--amps", "0.1", "--input", "24", "--kind", "fixed", "--ambient", "40C"});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string& out = result.out;
-  EXPECT_TRUE(out.starts_with("5 V at 0.1 A from 24 V, ambient 40 °C\n")) << out;
-  // The heatsinks by θSA, largest first: the 78T05 (38.6) before the 7805 (35.1).
-  EXPECT_LT(out.find("78T05"), out.find("7805 "));
+  // 19 V across at 0.1 A is 1.9 W at best, efficiency at most 21 %: the advice comes first.
+  EXPECT_TRUE(
+      out.starts_with("5 V at 0.1 A from 24 V, ambient 40 °C\n"
+                      "Advice: a switching regulator fits this job better: any linear regulator turns\n"
+                      "        at least 1.9 W into heat here (efficiency at most 21 %).\n"
+                      "Transients not checked: give --peak V for a surge such as a car's load dump.\n"))
+      << out;
+  // All three need an ordinary heatsink: the 0.5 A 78M05, then the 1.5 A 7805, then the 3 A 78T05.
+  EXPECT_LT(out.find("78M05"), out.find("7805 "));
+  EXPECT_LT(out.find("7805 "), out.find("78T05"));
   EXPECT_LT(out.find("Does not fit:"), out.find("78L05"));
-  EXPECT_NE(out.find("allowing θCS 0.5 °C/W between case and heatsink"), std::string::npos) << out;
-  EXPECT_NE(out.find("Advice: a switching regulator fits this job better"), std::string::npos) << out;
+  EXPECT_NE(out.find("A θSA below 2 °C/W is refused: a large finned heatsink in free\nair reaches about that."),
+            std::string::npos)
+      << out;
+}
+
+TEST(RegcatFind, ThePeakIsSaidToBeChecked) {
+  const RegcatResult result =
+      runExecutable({"find", "--volts", "5", "--amps", "0.1", "--input", "11-14.4", "--peak", "40"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("Peak 40 V checked against each part's absolute maximum, or its transient rating"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.out.find("Transients not checked"), std::string::npos);
+  // The LM2937's 60 V rating holds for 100 ms; its continuous rating is 26 V, and the note says so.
+  EXPECT_NE(result.out.find("peak 40.0 V within the datasheet's transient rating 60.0 V for 100 ms"), std::string::npos)
+      << result.out;
 }
 
 TEST(RegcatFind, JsonHasTheJobAndEveryCandidate) {
@@ -230,6 +397,34 @@ TEST(RegcatFind, AMissingCatalogueIsAFault) {
       runInProcess({"find", "--data", folder.path(), "--volts", "5", "--amps", "1", "--input", "12"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "regcat: cannot read " + (folder / "FXDICREG.DAT") + ": No such file or directory\n");
+}
+
+TEST(RegcatFind, PlotsTheJunctionOfTheTopCandidatesAcrossTheInput) {
+  ScratchFolder folder;
+  const std::string svg = folder / "job.svg";
+  const RegcatResult result =
+      runInProcess({"find", "--volts", "5", "--amps", "1", "--input", "9-12", "--kind", "fixed", "--plot", svg});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out.starts_with("5 V at 1 A from 9 to 12 V")) << result.out;
+  const std::string picture = readFile(svg);
+  EXPECT_TRUE(picture.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\"")) << picture;
+  EXPECT_TRUE(picture.ends_with("</svg>\n"));
+  // Each part's own limit is marked: 125 °C, and the L4940's 150 °C.
+  EXPECT_NE(picture.find("Tj max 125 °C"), std::string::npos);
+  EXPECT_NE(picture.find("Tj max 150 °C"), std::string::npos);
+  // The top four, each a line with its name and cooling in the legend.
+  std::size_t lines = 0;
+  for (std::size_t at = picture.find("<polyline"); at != std::string::npos; at = picture.find("<polyline", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 4U);
+  EXPECT_NE(picture.find(">7805</text>"), std::string::npos) << picture;
+  // The 7805 with the heatsink find gave it: Pd at 12 V = 7 + 12 * 8 mA = 7.096 W, θSA = 85 / 7.096 - 5.5
+  // = 6.48 °C/W, on which its junction reaches 125 °C at 12 V.
+  EXPECT_NE(picture.find("θSA 6.5 °C/W"), std::string::npos) << picture;
+  const RegcatResult unwritable =
+      runInProcess({"find", "--volts", "5", "--amps", "1", "--input", "9", "--plot", folder / "missing/job.svg"});
+  EXPECT_EQ(unwritable.status, 1);
 }
 
 CatalogueEntry foldingPart() {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <regex>
-#include <set>
 
 #include "regcat/command_table.hpp"
 #include "tools/regcat_fixture.hpp"
@@ -72,11 +71,6 @@ TEST(RegcatHelp, AMisspeltWordGetsTheNearestOne) {
   }
 }
 
-// Options find and divider are about to take with their rework; until then the
-// table lists them ahead of the parser.
-const std::set<std::string> comingOptions = {"find --peak", "find --plot", "find --wide", "divider --r1",
-                                             "divider --wide"};
-
 TEST(RegcatHelp, EveryOptionInTheTableIsOneTheCommandTakes) {
   for (const CommandSpec& command : regcatCommands()) {
     for (const OptionSpec& option : command.options) {
@@ -84,7 +78,6 @@ TEST(RegcatHelp, EveryOptionInTheTableIsOneTheCommandTakes) {
       SCOPED_TRACE(std::string(command.name) + " " + name);
       const RegcatResult result = runInProcess({std::string(command.name), name + "=x"});
       const bool taken = result.err.find("unknown option") == std::string::npos;
-      if (!taken && comingOptions.contains(std::string(command.name) + " " + name)) continue;
       EXPECT_TRUE(taken) << result.err;
       if (option.kind == ValueKind::none) {
         EXPECT_NE(result.err.find(name + " takes no value"), std::string::npos);

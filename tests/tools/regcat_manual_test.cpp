@@ -31,7 +31,7 @@ TEST(RegcatManual, ListsEveryOptionOfTheTableAndNoOther) {
     for (const OptionSpec& option : command.options) table.emplace(option.name);
   }
   std::set<std::string> manualOptions;
-  const std::regex option(R"(\\-\\-[a-z0-9]+(\\-[a-z0-9]+)*)");
+  const std::regex option(R"(\\-\\-[a-z][a-z0-9]*(\\-[a-z0-9]+)*)");
   for (auto it = std::sregex_iterator(manual.begin(), manual.end(), option); it != std::sregex_iterator(); ++it) {
     manualOptions.insert(unescaped(it->str()));
   }

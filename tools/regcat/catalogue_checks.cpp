@@ -148,7 +148,13 @@ const Rule fixedRules[] = {
 };
 
 const Rule adjustableRules[] = {
-    {"max_output_voltage", finite<&E::maxOutputVoltage>},
+    // A part rated only by its differential has no maximum output: the empty
+    // field of a row without a page stands for that.
+    {"max_output_voltage",
+     [](const E& e) -> std::optional<std::string> {
+       if (!e.page && std::isinf(e.maxOutputVoltage)) return std::nullopt;
+       return finite<&E::maxOutputVoltage>(e);
+     }},
     {"min_output_voltage", finite<&E::minOutputVoltage>},
     {"max_current", finite<&E::maxCurrent>},
     {"max_input_voltage", finite<&E::maxInputVoltage>},

@@ -23,6 +23,9 @@ constexpr CatalogueColumn text(std::string_view name, std::string E::*member) {
 constexpr CatalogueColumn figure(std::string_view name, std::optional<double> E::*member) {
   return {name, R::figure, -1, nullptr, nullptr, member};
 }
+constexpr CatalogueColumn laterFigure(std::string_view name, std::optional<double> E::*member) {
+  return {name, R::figure, -1, nullptr, nullptr, member, true};
+}
 
 const CatalogueColumn fixedPageColumns[] = {
     nameColumn(fixedRecordLayout),
@@ -34,7 +37,7 @@ const CatalogueColumn fixedPageColumns[] = {
 
 const CatalogueColumn adjustablePageColumns[] = {
     nameColumn(adjustableRecordLayout),
-    pageValue(adjustableRecordLayout, 1, &E::maxOutputVoltage),
+    {adjustableRecordLayout.fields[1].name, R::pageValue, 1, &E::maxOutputVoltage, nullptr, nullptr, false, true},
     pageValue(adjustableRecordLayout, 2, &E::minOutputVoltage),
     pageValue(adjustableRecordLayout, 3, &E::maxCurrent),
     pageValue(adjustableRecordLayout, 4, &E::maxInputVoltage),
@@ -76,6 +79,26 @@ const CatalogueColumn referenceColumns[] = {
 };
 // clang-format on
 
+// Added later, at the end of the rows: the exact figures beside the pages'
+// whole volts, the second points of the load-dependent figures, the surge
+// rating and the design notes.
+const CatalogueColumn fixedLaterColumns[] = {
+    laterFigure("exact_min_input_voltage", &E::exactMinInputVoltage),
+    laterFigure("exact_max_input_voltage", &E::exactMaxInputVoltage),
+    laterFigure("quiescent_no_load_ma", &E::quiescentNoLoadMa),
+    laterFigure("light_dropout_voltage", &E::lightDropoutVoltage),
+    laterFigure("light_dropout_current", &E::lightDropoutCurrent),
+    laterFigure("transient_input_voltage", &E::transientInputVoltage),
+    laterFigure("transient_ms", &E::transientMs),
+};
+const CatalogueColumn adjustableLaterColumns[] = {
+    laterFigure("abs_max_input_voltage", &E::absMaxInputVoltage),
+    laterFigure("adjust_current_max_ua", &E::adjustCurrentMaxUa),
+    laterFigure("light_dropout_voltage", &E::lightDropoutVoltage),
+    laterFigure("light_dropout_current", &E::lightDropoutCurrent),
+    {"design_notes", R::text, -1, nullptr, &E::designNotes, nullptr, true},
+};
+
 std::vector<CatalogueColumn> joined(std::initializer_list<std::span<const CatalogueColumn>> parts) {
   std::vector<CatalogueColumn> columns;
   for (std::span<const CatalogueColumn> part : parts) columns.insert(columns.end(), part.begin(), part.end());
@@ -86,15 +109,17 @@ std::vector<CatalogueColumn> joined(std::initializer_list<std::span<const Catalo
 
 std::span<const CatalogueColumn> catalogueColumns(CatalogueKind kind) {
   static const std::vector<CatalogueColumn> fixed =
-      joined({fixedPageColumns, sourceColumns, fixedLimitColumns, ratingColumns});
+      joined({fixedPageColumns, sourceColumns, fixedLimitColumns, ratingColumns, fixedLaterColumns});
   static const std::vector<CatalogueColumn> adjustable =
-      joined({adjustablePageColumns, sourceColumns, adjustableLimitColumns, ratingColumns, referenceColumns});
+      joined({adjustablePageColumns, sourceColumns, adjustableLimitColumns, ratingColumns, referenceColumns,
+              adjustableLaterColumns});
   return kind == CatalogueKind::fixed ? fixed : adjustable;
 }
 
 std::string fullCsvHeader(CatalogueKind kind) {
   std::string header;
   for (const CatalogueColumn& column : catalogueColumns(kind)) {
+    if (column.mayBeLeftOut) continue;
     if (!header.empty()) header += ',';
     header += column.name;
   }

@@ -25,12 +25,19 @@ struct CatalogueColumn {
   double CatalogueEntry::*value = nullptr;
   std::string CatalogueEntry::*text = nullptr;
   std::optional<double> CatalogueEntry::*figure = nullptr;
+  // A column added after the first catalogues: a source may leave it out.
+  bool mayBeLeftOut = false;
+  // A page value that a row without a page may leave empty: the datasheet
+  // sets no such limit (a part rated only by its differential has no maximum
+  // output); the entry then holds infinity.
+  bool emptyMeansNoLimit = false;
 };
 
 // Every column of a kind's CSV source, in the order the bundled sources use.
 std::span<const CatalogueColumn> catalogueColumns(CatalogueKind kind);
 
-// The full header line of a kind: all its column names, comma-separated.
+// The full header line of a kind: the names of the columns a source must
+// have, comma-separated.
 std::string fullCsvHeader(CatalogueKind kind);
 
 }  // namespace trelkova

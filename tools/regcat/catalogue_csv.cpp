@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "regcat/catalogue_checks.hpp"
@@ -145,7 +146,7 @@ HeaderForm readHeader(const std::vector<std::string_view>& lines, bool lastLineE
   form.pageForm =
       std::all_of(form.columns.begin(), form.columns.end(), [](const CatalogueColumn* c) { return isPageField(*c); });
   for (const CatalogueColumn& column : known) {
-    if (form.pageForm && !isPageField(column)) continue;
+    if ((form.pageForm && !isPageField(column)) || column.mayBeLeftOut) continue;
     if (std::find(form.columns.begin(), form.columns.end(), &column) == form.columns.end()) {
       failAtPlace(place, column.name, "missing column");
     }
@@ -224,6 +225,10 @@ CatalogueEntry parseRow(const std::vector<std::string>& fields, const HeaderForm
           }
         } else {
           const std::optional<double> value = parseFigure(text, column.name, place);
+          if (!value && column.emptyMeansNoLimit) {
+            entry.*column.value = std::numeric_limits<double>::infinity();
+            break;
+          }
           if (!value) failAtPlace(place, column.name, "is empty; a number is needed");
           entry.*column.value = *value;
         }

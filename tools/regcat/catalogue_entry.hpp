@@ -31,10 +31,18 @@ struct CatalogueEntry {
 
   std::string maker, datasheet, sourceTable, package;
 
-  std::optional<double> absMaxInputVoltage;  // fixed
+  std::optional<double> absMaxInputVoltage;  // to ground: every fixed part, the adjustable ones rated so
   std::optional<double> maxDifferential;     // adjustable
-  std::optional<double> dropoutVoltage;
-  std::optional<double> quiescentCurrentMa;
+  std::optional<double> dropoutVoltage;      // at the rated current
+  std::optional<double> quiescentCurrentMa;  // at the rated current
+  // The exact figures where a page rounds them to whole volts, or a
+  // low-dropout part's operating range below the line-regulation test range.
+  std::optional<double> exactMinInputVoltage, exactMaxInputVoltage;  // fixed
+  std::optional<double> quiescentNoLoadMa;                           // fixed
+  std::optional<double> lightDropoutVoltage, lightDropoutCurrent;    // a second dropout point
+  std::optional<double> transientInputVoltage, transientMs;          // a surge rating with its duration
+  std::optional<double> adjustCurrentMaxUa;                          // adjustable
+  std::string designNotes;                 // the datasheet's capacitor and protection-diode advice
   std::optional<double> thetaJa, thetaJc;  // °C/W
   std::optional<double> maxJunctionTemp;   // °C
   std::optional<double> currentLimit, currentLimitDifferential;

@@ -72,14 +72,26 @@ both, fixed first, a blank line between them.
             [--peak V] [--kind fixed|adjustable|all] [--data DIR]
             [--csv|--json] [--wide] [--plot FILE.svg])",
      R"(Lists the parts that give V volts at A amperes from an input that may
-vary from LOW to HIGH, at an ambient of T (default 40 °C), best first: no
-heatsink before the smallest heatsink, then the lowest dissipation; then
-the parts that cannot, each with its reason (dropout, input rating, current
-limit and fold-back, thermal shutdown). Quantities take units and prefixes:
-5V, 800mA, 0.8A, 10.8-13.2, 40C. For a negative regulator give V and VIN
-negative. Heatsinks allow 0.5 °C/W between case and heatsink. The catalogue
-is read from DIR (its CSV sources, or else its data files, which have no
-datasheet figures), or else from the installed catalogue.
+vary from LOW to HIGH (LOW first), at an ambient of T (default 40 °C). Each
+part is checked for: dropout at the load (or its minimum input) at LOW, with
+0.3 V to spare for ripple and dropout spread, else "marginal"; its input
+rating at HIGH, to ground, or for a floating adjustable part the whole input
+across it at start-up or with the output shorted; --peak V (a load dump)
+against the absolute maximum or the datasheet's transient rating (without
+--peak the output says transients were not checked); the current limit and
+fold-back; the junction: no heatsink, board copper, or a heatsink with θCS
+0.5 °C/W, refused below θSA 2 °C/W (a large finned heatsink in free air).
+Best first: those with room before the marginal; no heatsink, board copper,
+a heatsink of θSA 5 °C/W or more, a larger one; the smallest adequate part
+(rated above the load, the lowest rating, not TO-3); fixed before
+adjustable; up to 0.1 A the lower quiescent current. Above 5 W, or below
+50 % efficiency, the switching-regulator advice comes first. --plot writes
+the junction temperature of the top four across the input range as SVG.
+Quantities take units and prefixes: 5V, 800mA, 0.8A, 10.8-13.2, 40C. For a
+negative regulator give V and VIN negative (-15--12). The table fits 80
+columns; --wide (or a wider terminal) gives one line per part. The
+catalogue is read from DIR (its CSV sources, or else its data files, which
+have no datasheet figures), or else from the installed catalogue.
 )",
      findOptions,
      {}},
@@ -90,8 +102,14 @@ datasheet figures), or else from the installed catalogue.
                [--wide])",
      R"(The R1 and R2 of an adjustable part (default LM317) nearest to V from an
 E-series (default E24; tolerance E12 10 %, E24 5 %, E96 1 % unless
---tolerance gives it), R1 small enough to carry the part's minimum load
-current (or --min-load), with the spread of the output.
+--tolerance gives it). R1 carries the part's minimum load (or --min-load):
+from half its largest value, or down to a tenth when no pair comes within
+1 %; --r1 fixes it. At the reference itself the adjust pin goes to ground.
+Shown: each resistor's power and rating, the spread of the output
+(reference, maximum adjust-pin current, resistors), the input needed
+(output plus dropout) and allowed, warnings (R1 too large for the minimum
+load, an output beyond the part's rating) and the datasheet's capacitor and
+protection-diode notes. 80 columns unless --wide.
 )",
      dividerOptions,
      {}},

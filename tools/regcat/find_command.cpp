@@ -1,15 +1,17 @@
-// regcat find --volts V --amps A --input VIN|LO-HI [--ambient T] [--kind fixed|adjustable|all]
-//             [--data DIR] [--csv|--json]
+// regcat find --volts V --amps A --input VIN|LO-HI [--peak V] [--ambient T]
+//             [--kind fixed|adjustable|all] [--data DIR] [--csv|--json|--wide] [--plot FILE.svg]
 #include <cmath>
 #include <ostream>
 
 #include "regcat/catalogue_source.hpp"
 #include "regcat/command_arguments.hpp"
+#include "regcat/find_plot.hpp"
 #include "regcat/find_report.hpp"
 #include "regcat/number_text.hpp"
 #include "regcat/quantity_arguments.hpp"
 #include "regcat/regcat_commands.hpp"
 #include "regcat/regulator_assessment.hpp"
+#include "regcat/report_text.hpp"
 #include "regcat/tool_failure.hpp"
 
 namespace trelkova {
@@ -34,6 +36,19 @@ RegulatorJob jobFrom(const CommandArguments& arguments) {
   if (job.amps < 0) failUsage("--amps: the current cannot be negative");
   if (job.volts == 0) failUsage("--volts: the output cannot be 0 V");
   if (job.inputHigh == 0) failUsage("--input: the input cannot be 0 V");
+  if ((job.volts < 0) != (job.inputHigh < 0)) {
+    failUsage(job.volts < 0 ? "a negative output needs a negative supply; give the input negative, e.g. --input " +
+                                  shortestText(-std::fabs(job.inputLow))
+                            : "a positive output needs a positive supply; give the input positive, e.g. --input " +
+                                  shortestText(std::fabs(job.inputLow)));
+  }
+  if (const std::optional<std::string> peak = arguments.option("--peak")) {
+    job.peak = parseQuantity("--peak", *peak, Unit::volts);
+    if ((*job.peak < 0) != (job.volts < 0) || std::fabs(*job.peak) < std::fabs(job.inputHigh)) {
+      failUsage("--peak: " + shortestText(*job.peak) + " V is not a transient beyond the input " +
+                shortestText(job.inputHigh) + " V; give the highest voltage the supply reaches, of its sign");
+    }
+  }
   return job;
 }
 
@@ -47,6 +62,9 @@ std::vector<CatalogueKind> kindsToSearch(const CommandArguments& arguments) {
 
 ReportFormat formatFrom(const CommandArguments& arguments) {
   if (arguments.flag("--csv") && arguments.flag("--json")) failUsage("find: --csv and --json exclude each other");
+  if (arguments.flag("--wide") && (arguments.flag("--csv") || arguments.flag("--json"))) {
+    failUsage("find: --wide is for the table, not --csv or --json");
+  }
   if (arguments.flag("--csv")) return ReportFormat::csv;
   if (arguments.flag("--json")) return ReportFormat::json;
   return ReportFormat::table;
@@ -55,23 +73,15 @@ ReportFormat formatFrom(const CommandArguments& arguments) {
 }  // namespace
 
 int findRegulators(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
-  const CommandArguments arguments = parseArguments(
-      "find", words, {"--volts", "--amps", "--input", "--ambient", "--kind", "--data"}, {"--csv", "--json"});
+  const CommandArguments arguments = parseCommandArguments("find", words);
   if (!arguments.positionals.empty()) failUsage("find: unexpected " + cutForMessage(arguments.positionals.front()));
   const RegulatorJob job = jobFrom(arguments);
   const std::vector<CatalogueKind> kinds = kindsToSearch(arguments);
   const ReportFormat format = formatFrom(arguments);
   const std::string folder = catalogueFolder(arguments.option("--data"));
 
-  if ((job.volts < 0) != (job.inputLow < 0)) {
-    err << "regcat: no device gives " << describeJob(job) << ": "
-        << (job.volts < 0 ? "a negative output needs a negative supply; give the input negative, e.g. --input " +
-                                shortestText(-std::fabs(job.inputLow))
-                          : "a positive output needs a positive supply; give the input positive, e.g. --input " +
-                                shortestText(std::fabs(job.inputLow)))
-        << '\n';
-    return exitBadData;
-  }
+  const std::optional<std::string> plotPath = arguments.option("--plot");
+  if (plotPath && plotPath->empty()) failUsage("--plot: give the name of the SVG file to write");
 
   std::vector<LoadedCatalogue> catalogues;
   catalogues.reserve(kinds.size());
@@ -89,6 +99,8 @@ int findRegulators(const std::vector<std::string>& words, std::ostream& out, std
   }
   rank(result.assessments);
   result.advice = switchingAdvice(job);
+  result.wide = arguments.flag("--wide") || outputIsWideTerminal(out);
+  if (plotPath) writeJunctionPlot(*plotPath, result);
   out << formatFindReport(result, format);
   const bool found = !result.assessments.empty() && result.assessments.front().fits;
   if (!found) err << "regcat: no device gives " << describeJob(job) << '\n';

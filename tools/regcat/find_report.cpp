@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "regcat/number_text.hpp"
+#include "regcat/report_text.hpp"
 
 namespace trelkova {
 
@@ -19,20 +20,6 @@ std::string joined(const std::vector<std::string>& texts, std::string_view betwe
   return all;
 }
 
-// Width on a terminal, counting each UTF-8 sequence as one cell.
-std::size_t cells(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-std::string padRight(const std::string& text, std::size_t width) {
-  return text + std::string(width > cells(text) ? width - cells(text) : 0, ' ');
-}
-
-std::string padLeft(const std::string& text, std::size_t width) {
-  return std::string(width > cells(text) ? width - cells(text) : 0, ' ') + text;
-}
-
 std::string heatsinkText(const Assessment& a) {
   if (!a.thermalKnown) return "unknown";
   if (!a.needsHeatsink) return "none";
@@ -46,26 +33,58 @@ std::string heatsinkWord(const Assessment& a) {
   return a.needsHeatsink ? "needed" : "none";
 }
 
+// One row of the parts that fit; the wide form adds the kind, the page, the
+// quiescent current and the current limit.
+std::string fitRow(const Assessment& a, bool wide) {
+  const CatalogueEntry& part = *a.part;
+  std::string row = "  " + padRight(part.name + " ", 13);
+  if (wide) row += padRight(kindName(part), 11) + padLeft(pageText(part), 4) + "  ";
+  row += padRight(part.package.empty() ? "?" : part.package, 9) + padLeft(decimalText(a.headroom, 2) + " V", 8) +
+         padLeft(decimalText(a.dissipation, 2) + " W", 8) +
+         padLeft(a.junctionBare ? decimalText(*a.junctionBare, 0) + " °C" : "?", 9) + "  " +
+         padRight(heatsinkText(a), 17) + padLeft(decimalText(a.efficiency * 100, 0) + " %", 5);
+  if (wide) {
+    row += padLeft(a.part->kind == CatalogueKind::fixed ? decimalText(a.quiescentMa, 3) : "-", 9) +
+           padLeft(a.currentLimit ? decimalText(*a.currentLimit, 2) + " A" : "?", 9);
+  }
+  return row + "\n";
+}
+
+std::string fitHeader(bool wide) {
+  std::string row = "  " + padRight("Part", 13);
+  if (wide) row += padRight("Kind", 11) + padLeft("Page", 4) + "  ";
+  row += padRight("Package", 9) + padLeft("Headroom", 8) + padLeft("Loss", 8) + padLeft("Bare Tj", 9) + "  " +
+         padRight("Cooling", 17) + padLeft("Eff", 5);
+  if (wide) row += padLeft("Iq mA", 9) + padLeft("Limit", 9);
+  return row + "\n";
+}
+
 std::string formatTable(const FindResult& result) {
-  std::string out = describeJob(result.job) + ", ambient " + fixedText(result.job.ambient, 0) + " °C\n";
+  const RegulatorJob& job = result.job;
+  const std::size_t width = result.wide ? 1000 : reportColumns;
+  std::string out = describeJob(job) + ", ambient " + fixedText(job.ambient, 0) + " °C\n";
+  // Advice that the job wants a switching regulator comes before any linear part.
+  if (result.advice) out += wrapped(*result.advice + ".", 8, "Advice: ", width);
+  if (job.peak) {
+    out += wrapped("Peak " + shortestText(*job.peak) +
+                       " V checked against each part's absolute maximum, or its transient rating where the "
+                       "datasheet gives one.",
+                   0, "", width);
+  } else {
+    out += wrapped("Transients not checked: give --peak V for a surge such as a car's load dump.", 0, "", width);
+  }
   const auto fitting =
       std::count_if(result.assessments.begin(), result.assessments.end(), [](const Assessment& a) { return a.fits; });
   bool heatsinkShown = false;
   if (fitting > 0) {
-    out += "\nFits, best first (loss, junction and efficiency at the highest input):\n";
-    out += "  " + padRight("Part", 14) + padRight("Kind", 11) + padLeft("Page", 4) + "  " + padRight("Package", 10) +
-           padLeft("Loss", 8) + padLeft("Bare Tj", 9) + "  " + padRight("Heatsink", 18) + padLeft("Efficiency", 10) +
-           "\n";
+    out += "\nFits, best first (headroom at " + shortestText(job.inputLow) + " V; loss, junction and efficiency at " +
+           shortestText(job.inputHigh) + " V):\n";
+    out += fitHeader(result.wide);
     for (const Assessment& a : result.assessments) {
       if (!a.fits) continue;
-      const CatalogueEntry& part = *a.part;
       heatsinkShown = heatsinkShown || a.heatsinkTheta.has_value();
-      out += "  " + padRight(part.name, 14) + padRight(kindName(part), 11) + padLeft(pageText(part), 4) + "  " +
-             padRight(part.package.empty() ? "?" : part.package, 10) +
-             padLeft(decimalText(a.dissipation, 2) + " W", 8) +
-             padLeft(a.junctionBare ? decimalText(*a.junctionBare, 0) + " °C" : "?", 9) + "  " +
-             padRight(heatsinkText(a), 18) + padLeft(decimalText(a.efficiency * 100, 0) + " %", 10) + "\n";
-      for (const std::string& note : a.notes) out += "      " + note + "\n";
+      out += fitRow(a, result.wide);
+      for (const std::string& note : a.notes) out += wrapped(note, 6, "", width);
     }
   } else {
     out += "\nNo part fits.\n";
@@ -75,18 +94,22 @@ std::string formatTable(const FindResult& result) {
     for (const Assessment& a : result.assessments) {
       if (a.fits) continue;
       const CatalogueEntry& part = *a.part;
-      out += "  " + padRight(part.name, 14) + padRight(kindName(part), 11) + padLeft(pageText(part), 4) + "  " +
-             joined(a.problems, "; ") + "\n";
+      std::string first = "  " + padRight(part.name + " ", 13);
+      if (result.wide) first += padRight(kindName(part), 11) + padLeft(pageText(part), 4) + "  ";
+      out += wrapped(joined(a.problems, "; "), cells(first), first, width);
     }
   }
   if (heatsinkShown) {
-    out +=
-        "\nθSA is the largest heatsink-to-air resistance that keeps the junction at its limit,\n"
-        "allowing θCS " +
-        fixedText(caseToSinkTheta, 1) + " °C/W between case and heatsink (a pad or mica washer with compound).\n";
+    out += "\n" + wrapped(
+                      "θSA is the largest heatsink-to-air resistance that keeps the junction at its limit, "
+                      "allowing θCS " +
+                          fixedText(caseToSinkTheta, 1) +
+                          " °C/W between case and heatsink (a pad or mica washer with compound). A θSA below " +
+                          fixedText(practicalHeatsinkTheta, 0) +
+                          " °C/W is refused: a large finned heatsink in free air reaches about that.",
+                      0, "", width);
   }
-  for (const std::string& note : result.notes) out += "Note: " + note + "\n";
-  if (result.advice) out += "\nAdvice: " + *result.advice + ".\n";
+  for (const std::string& note : result.notes) out += wrapped("Note: " + note, 0, "", width);
   return out;
 }
 
@@ -104,7 +127,7 @@ std::string optionalNumber(const std::optional<double>& value, int decimals) {
 std::string formatCsv(const FindResult& result) {
   std::string out =
       "name,kind,page,fits,package,dissipation_w,junction_bare_c,heatsink,heatsink_theta_sa,current_limit_a,"
-      "copper_theta_ja,needed_input_v,efficiency_pct,problems,notes\n";
+      "copper_theta_ja,needed_input_v,efficiency_pct,problems,notes,headroom_v,marginal,quiescent_ma\n";
   for (const Assessment& a : result.assessments) {
     const CatalogueEntry& part = *a.part;
     const std::string fields[] = {csvField(part.name),
@@ -121,7 +144,10 @@ std::string formatCsv(const FindResult& result) {
                                   fixedText(std::copysign(a.neededInput, result.job.volts), 2),
                                   fixedText(a.efficiency * 100, 1),
                                   csvField(joined(a.problems, "; ")),
-                                  csvField(joined(a.notes, "; "))};
+                                  csvField(joined(a.notes, "; ")),
+                                  fixedText(a.headroom, 2),
+                                  a.marginal ? "yes" : "no",
+                                  fixedText(a.quiescentMa, 4)};
     std::string line;
     for (const std::string& field : fields) line += (line.empty() ? "" : ",") + field;
     out += line + "\n";
@@ -167,6 +193,7 @@ std::string formatJson(const FindResult& result) {
   out += "  \"theta_cs\": " + shortestText(caseToSinkTheta) + ",\n";
   out += "  \"advice\": " + (result.advice ? jsonString(*result.advice) : std::string("null")) + ",\n";
   out += "  \"notes\": " + jsonList(result.notes) + ",\n";
+  out += "  \"peak\": " + (job.peak ? shortestText(*job.peak) : std::string("null")) + ",\n";
   out += "  \"parts\": [";
   for (std::size_t i = 0; i < result.assessments.size(); ++i) {
     const Assessment& a = result.assessments[i];
@@ -183,7 +210,9 @@ std::string formatJson(const FindResult& result) {
            ", \"current_limit_a\": " + jsonNumber(a.currentLimit, 3) +
            ", \"needed_input_v\": " + fixedText(std::copysign(a.neededInput, job.volts), 2) +
            ", \"efficiency\": " + fixedText(a.efficiency, 3) + ", \"problems\": " + jsonList(a.problems) +
-           ", \"notes\": " + jsonList(a.notes) + "}";
+           ", \"notes\": " + jsonList(a.notes) + ", \"headroom_v\": " + fixedText(a.headroom, 2) +
+           ", \"marginal\": " + (a.marginal ? "true" : "false") + ", \"quiescent_ma\": " + fixedText(a.quiescentMa, 4) +
+           "}";
   }
   out += result.assessments.empty() ? "]\n}\n" : "\n  ]\n}\n";
   return out;

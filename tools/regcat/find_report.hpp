@@ -16,6 +16,7 @@ struct FindResult {
   std::vector<Assessment> assessments;  // ranked
   std::optional<std::string> advice;    // a switching regulator fits better
   std::vector<std::string> notes;       // about the sources read
+  bool wide = false;                    // the table may pass 80 columns
 };
 
 std::string formatFindReport(const FindResult& result, ReportFormat format);

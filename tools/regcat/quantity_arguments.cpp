@@ -95,6 +95,10 @@ std::pair<double, double> parseQuantityRange(std::string_view option, std::strin
     if ((low < 0) != (high < 0) && low != 0 && high != 0) {
       failUsage(std::string(option) + ": the ends of " + quotedForMessage(text) + " differ in sign");
     }
+    if (low > high) {
+      failUsage(std::string(option) + ": the range " + quotedForMessage(text) +
+                " runs downwards; give the lower end first, LO-HI");
+    }
     return std::fabs(low) <= std::fabs(high) ? std::pair{low, high} : std::pair{high, low};
   }
   const double value = parseQuantity(option, text, unit);

@@ -12,7 +12,9 @@ enum class Unit { volts, amperes, celsius, ohms };
 // Fails with exit status 2, naming the option, when the text is not a quantity of that unit.
 double parseQuantity(std::string_view option, std::string_view text, Unit unit);
 
-// The two ends of a range, or the value twice; fails when the ends differ in sign.
+// The two ends of a range, the smaller magnitude first, or the value twice;
+// fails when the ends differ in sign or the first is above the second
+// (3-1; for a negative rail -15--12 is in order, -12--15 is not).
 std::pair<double, double> parseQuantityRange(std::string_view option, std::string_view text, Unit unit);
 
 }  // namespace trelkova

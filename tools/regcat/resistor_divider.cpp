@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,16 +57,14 @@ double dividerOutput(const DividerPart& part, double r1, double r2) {
   return outputWith(part.referenceTypical, part.adjustCurrent, r1, r2);
 }
 
-std::optional<DividerChoice> chooseDivider(const DividerPart& part, double target, const ESeries& series,
-                                           double tolerance) {
-  if (target <= part.referenceTypical || part.minLoadCurrent <= 0) return std::nullopt;
-  const double r1Largest = part.referenceMin / part.minLoadCurrent;
-  const std::vector<double> values = seriesValues(series);
-  std::optional<DividerChoice> best;
-  double bestError = 0;
+namespace {
+
+// The nearest pair for each R1 the filter lets through, best kept in best.
+void searchPairs(const DividerPart& part, double target, const std::vector<double>& values, double low, double high,
+                 std::optional<DividerChoice>& best, double& bestError) {
   for (auto r1 = values.rbegin(); r1 != values.rend(); ++r1) {
-    if (*r1 > r1Largest * (1 + 1e-9)) continue;
-    if (*r1 < r1Largest / 2) break;
+    if (*r1 > high * (1 + 1e-9)) continue;
+    if (*r1 < low * (1 - 1e-9)) break;
     // The exact R2 for this R1, then its two neighbours in the series.
     const double exact = (target - part.referenceTypical) / (part.referenceTypical / *r1 + part.adjustCurrent);
     const auto above = std::lower_bound(values.begin(), values.end(), exact);
@@ -73,17 +72,80 @@ std::optional<DividerChoice> chooseDivider(const DividerPart& part, double targe
       const double output = dividerOutput(part, *r1, *r2);
       const double error = std::fabs(output - target);
       if (!best || error < bestError - 1e-12) {
-        best = DividerChoice{*r1, *r2, output, 0, 0, r1Largest, part.referenceTypical / *r1};
+        best = DividerChoice{};
+        best->r1 = *r1, best->r2 = *r2, best->output = output;
         bestError = error;
       }
     }
   }
+}
+
+// R2 for a given R1: the nearest series value either side of the exact one.
+DividerChoice pairWithR1(const DividerPart& part, double target, const std::vector<double>& values, double r1) {
+  const double exact = (target - part.referenceTypical) / (part.referenceTypical / r1 + part.adjustCurrent);
+  const auto above = std::lower_bound(values.begin(), values.end(), exact);
+  DividerChoice best;
+  double bestError = -1;
+  for (auto r2 = above == values.begin() ? above : above - 1; r2 != values.end() && r2 <= above; ++r2) {
+    const double error = std::fabs(dividerOutput(part, r1, *r2) - target);
+    if (bestError < 0 || error < bestError - 1e-12) {
+      best.r1 = r1, best.r2 = *r2, best.output = dividerOutput(part, r1, *r2);
+      bestError = error;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::optional<DividerChoice> chooseDivider(const DividerPart& part, double target, const ESeries& series,
+                                           double tolerance, std::optional<double> givenR1) {
+  if (part.minLoadCurrent <= 0 || (givenR1 && *givenR1 <= 0)) return std::nullopt;
+  if (target < part.referenceTypical * (1 - referenceTargetFraction)) return std::nullopt;
+  const double r1Largest = part.referenceMin / part.minLoadCurrent;
+  const std::vector<double> values = seriesValues(series);
+  std::optional<DividerChoice> best;
+  if (target <= part.referenceTypical * (1 + referenceTargetFraction)) {
+    // The adjust pin to ground: the output is the reference, R1 only carries the minimum load.
+    double r1 = givenR1.value_or(0);
+    if (!givenR1) {
+      const auto above = std::upper_bound(values.begin(), values.end(), r1Largest * (1 + 1e-9));
+      if (above == values.begin()) return std::nullopt;
+      r1 = *(above - 1);
+    }
+    best = DividerChoice{};
+    best->r1 = r1, best->output = part.referenceTypical, best->adjustToGround = true;
+  } else if (givenR1) {
+    best = pairWithR1(part, target, values, *givenR1);
+  } else {
+    double bestError = 0;
+    searchPairs(part, target, values, r1Largest / 2, r1Largest, best, bestError);
+    if (!best || bestError > target * nearEnoughFraction) {
+      const bool hadOne = best.has_value();
+      const double before = bestError;
+      searchPairs(part, target, values, r1Largest / 10, r1Largest, best, bestError);
+      if (best && (!hadOne || bestError < before - 1e-12)) best->widened = true;
+    }
+  }
   if (!best) return std::nullopt;
+  const double adjustMax = std::max(part.adjustCurrent, part.adjustCurrentMax);
+  best->r1Largest = r1Largest;
+  best->dividerCurrent = part.referenceTypical / best->r1;
   best->lowest =
       outputWith(part.referenceMin, part.adjustCurrent, best->r1 * (1 + tolerance), best->r2 * (1 - tolerance));
-  best->highest =
-      outputWith(part.referenceMax, part.adjustCurrent, best->r1 * (1 - tolerance), best->r2 * (1 + tolerance));
+  best->highest = outputWith(part.referenceMax, adjustMax, best->r1 * (1 - tolerance), best->r2 * (1 + tolerance));
+  best->r1Watts = part.referenceMax * part.referenceMax / (best->r1 * (1 - tolerance));
+  const double acrossR2 = best->highest - part.referenceMax;
+  best->r2Watts = best->r2 > 0 ? acrossR2 * acrossR2 / (best->r2 * (1 + tolerance)) : 0;
   return best;
+}
+
+std::optional<double> resistorRating(double watts) {
+  constexpr double ratings[] = {0.125, 0.25, 0.5, 1, 2, 3, 5};
+  for (const double rating : ratings) {
+    if (watts * 2 <= rating) return rating;
+  }
+  return std::nullopt;
 }
 
 }  // namespace trelkova

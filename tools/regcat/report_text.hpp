@@ -1,0 +1,30 @@
+#pragma once
+// The plain-text layout of find's and divider's reports: widths in terminal
+// cells, padding, and long texts wrapped under their row.
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace trelkova {
+
+// The width a report is laid out for unless it may be wider.
+inline constexpr std::size_t reportColumns = 80;
+
+// Width on a terminal, counting each UTF-8 sequence as one cell (°, θ, Ω, µ are one each).
+std::size_t cells(std::string_view text);
+
+std::string padRight(const std::string& text, std::size_t width);
+std::string padLeft(const std::string& text, std::size_t width);
+
+// The text in lines of at most width cells, each ending in a line end: the
+// first after first (when given), the others after indent blanks; words
+// longer than a line stand alone.
+std::string wrapped(std::string_view text, std::size_t indent, const std::string& first = {},
+                    std::size_t width = reportColumns);
+
+// Whether out is regcat's standard output on a terminal wider than 80 columns
+// (its window size, or else COLUMNS).
+bool outputIsWideTerminal(const std::ostream& out);
+
+}  // namespace trelkova
