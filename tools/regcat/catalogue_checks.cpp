@@ -1,12 +1,12 @@
 #include "regcat/catalogue_checks.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "console/text.hpp"
 #include "regcat/catalogue_fields.hpp"
 #include "regcat/number_text.hpp"
 #include "regcat/tool_failure.hpp"
@@ -182,12 +182,6 @@ const Rule adjustableRules[] = {
     {"min_load_current_ma", notNegative<&E::minLoadCurrentMa>},
 };
 
-std::string upperCase(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
-
 // Where a problem goes: the first fails, or each is added to the warnings.
 struct Outcome {
   std::vector<std::string>* warnings;
@@ -200,7 +194,7 @@ struct Outcome {
 void checkNamesOnce(const std::vector<E>& entries, std::string_view sourceName, const Outcome& outcome) {
   std::map<std::string, int> seen;  // upper-case name, its line
   for (const E& e : entries) {
-    const auto [at, fresh] = seen.emplace(upperCase(e.name), e.line);
+    const auto [at, fresh] = seen.emplace(toUpper(e.name), e.line);
     if (!fresh) {
       outcome.tell({sourceName, e.line}, "name",
                    quotedForMessage(e.name) + " is also on line " + std::to_string(at->second));

@@ -1,13 +1,14 @@
 #include "regcat/catalogue_fields.hpp"
 
 #include <bit>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <system_error>
+
+#include "console/text.hpp"
 
 #include "platform/cp437.hpp"
 #include "regcat/tool_failure.hpp"
@@ -51,8 +52,7 @@ std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at) {
 std::string codePointName(char32_t cp) {
   char digits[8];
   const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(cp), 16).ptr;
-  std::string hex(digits, end);
-  for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string hex = toUpper(std::string_view(digits, end));
   return "U+" + std::string(hex.size() < 4 ? 4 - hex.size() : 0, '0') + hex;
 }
 
@@ -158,8 +158,7 @@ std::string formatSingle(std::uint32_t bits) {
     if (bits == 0xFFC00000U) return "-nan";
     char hex[9];
     const auto end = std::to_chars(hex, hex + sizeof hex, bits, 16).ptr;
-    std::string digits(hex, end);
-    for (char& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string digits = toUpper(std::string_view(hex, end));
     return "nan(0x" + std::string(8 - digits.size(), '0') + digits + ")";
   }
   char digits[32];

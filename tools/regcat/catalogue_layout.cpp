@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 #include <string>
+
+#include "console/text.hpp"
 
 namespace trelkova {
 
@@ -30,12 +31,6 @@ std::string joinColumns(const CatalogueLayout& layout) {
   return header;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-  });
-}
-
 }  // namespace
 
 const CatalogueLayout& catalogueLayout(CatalogueKind kind) {
@@ -53,7 +48,7 @@ std::optional<CatalogueKind> kindFromFileName(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   const std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
   for (const CatalogueLayout* layout : {&fixedLayout, &adjustableLayout}) {
-    if (sameIgnoringCase(base, layout->records.fileName)) return layout->kind;
+    if (textEqualsIgnoringCase(base, layout->records.fileName)) return layout->kind;
   }
   return std::nullopt;
 }

@@ -1,9 +1,9 @@
 // regcat divider --volts V [--series E12|E24|E96] [--part NAME] [--tolerance P%] [--min-load I]
 //                [--r1 OHMS] [--data DIR] [--wide]
-#include <cctype>
 #include <cmath>
 #include <ostream>
 
+#include "console/text.hpp"
 #include "regcat/catalogue_source.hpp"
 #include "regcat/divider_arguments.hpp"
 #include "regcat/divider_report.hpp"
@@ -17,15 +17,9 @@ namespace trelkova {
 
 namespace {
 
-std::string upperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
-
 const CatalogueEntry& findPart(const LoadedCatalogue& catalogue, const std::string& name) {
   for (const CatalogueEntry& part : catalogue.entries) {
-    if (upperCase(part.name) == upperCase(name)) return part;
+    if (textEqualsIgnoringCase(part.name, name)) return part;
   }
   failData("divider: no adjustable part " + quotedForMessage(name) + " in " + catalogue.source);
 }

@@ -1,11 +1,12 @@
 #include "regcat/resistor_divider.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "console/text.hpp"
 
 namespace trelkova {
 
@@ -45,8 +46,7 @@ double outputWith(double reference, double adjustCurrent, double r1, double r2) 
 }  // namespace
 
 std::optional<ESeries> eSeriesNamed(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = toUpper(name);
   for (const ESeries& series : allSeries) {
     if (series.name == upper) return series;
   }
