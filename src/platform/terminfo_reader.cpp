@@ -1,12 +1,14 @@
 #include "platform/terminfo_reader.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "platform/terminfo_entry_check.hpp"
 
@@ -142,8 +144,9 @@ std::vector<std::string> terminfoFolders(const TerminfoEnvironment& environment)
   return folders;
 }
 
-std::optional<TerminfoEntry> readTerminfoEntry(const std::string& term) {
-  if (!isEntryName(term)) return std::nullopt;
+namespace {
+
+std::optional<TerminfoEntry> readOnThisThread(const std::string& term) {
   std::string folder;
   if (findEntry(term, folder) != Found::sound) return std::nullopt;
 
@@ -176,6 +179,45 @@ std::optional<TerminfoEntry> readTerminfoEntry(const std::string& term) {
   }
   forgetLoadedEntry();
   return entry;
+}
+
+// The terminfo library reads an entry with buffers on the stack (the largest
+// entry, several paths): about 116 KiB. It reads on a thread of its own, with
+// a stack of that size and more, so that the program's own stack need only be
+// what its screens take.
+constexpr std::size_t readingStackSize = 512 * 1024;
+
+struct Reading {
+  const std::string* term;
+  std::optional<TerminfoEntry> entry;
+};
+
+void* readEntry(void* argument) {
+  auto* reading = static_cast<Reading*>(argument);
+  try {
+    reading->entry = readOnThisThread(*reading->term);
+  } catch (...) {
+    reading->entry.reset();  // out of memory: the built-in family
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<TerminfoEntry> readTerminfoEntry(const std::string& term) {
+  if (!isEntryName(term)) return std::nullopt;
+  Reading reading{&term, std::nullopt};
+  pthread_attr_t attributes;
+  bool started = false;
+  pthread_t reader{};
+  if (::pthread_attr_init(&attributes) == 0) {
+    started = ::pthread_attr_setstacksize(&attributes, readingStackSize) == 0 &&
+              ::pthread_create(&reader, &attributes, readEntry, &reading) == 0;
+    ::pthread_attr_destroy(&attributes);
+  }
+  if (!started) return readOnThisThread(term);  // no thread to be had: on this stack, as it comes
+  ::pthread_join(reader, nullptr);
+  return std::move(reading.entry);
 }
 
 }  // namespace trelkova
