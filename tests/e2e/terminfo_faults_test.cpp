@@ -87,12 +87,18 @@ const Corruption corruptions[] = {
        }
      }},
     {"an extended name's offset past the table",
-     [](std::string& b) { trelkova::testing::putShort(b, trelkova::testing::layoutOf(b).extendedNameOffsets + 6, 30000); }},
+     [](std::string& b) {
+       trelkova::testing::putShort(b, trelkova::testing::layoutOf(b).extendedNameOffsets + 6, 30000);
+     }},
     {"an extended name's offset negative",
-     [](std::string& b) { trelkova::testing::putShort(b, trelkova::testing::layoutOf(b).extendedNameOffsets + 6, -3); }},
+     [](std::string& b) {
+       trelkova::testing::putShort(b, trelkova::testing::layoutOf(b).extendedNameOffsets + 6, -3);
+     }},
     // The library says "corrupt data found" on the terminal for this one.
     {"an extended string's offset negative",
-     [](std::string& b) { trelkova::testing::putShort(b, trelkova::testing::layoutOf(b).extendedValueOffsets + 6, -7); }},
+     [](std::string& b) {
+       trelkova::testing::putShort(b, trelkova::testing::layoutOf(b).extendedValueOffsets + 6, -7);
+     }},
     {"the file cut inside its extended string table",
      [](std::string& b) { b.resize(trelkova::testing::layoutOf(b).extendedTable + 3); }},
 };

@@ -25,8 +25,8 @@ struct CompiledEntryLayout {
 };
 
 inline int shortAt(const std::string& b, std::size_t at) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) |
-                                                              (static_cast<std::uint8_t>(b[at + 1]) << 8)));
+  return static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) | (static_cast<std::uint8_t>(b[at + 1]) << 8)));
 }
 
 inline void putShort(std::string& b, std::size_t at, int value) {
