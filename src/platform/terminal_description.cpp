@@ -149,30 +149,30 @@ TerminalCapabilities capabilitiesOf(const Entry& entry) {
 
 }  // namespace
 
-TerminalDescription describeTerminal(const std::string& name, const TerminfoEntry& terminfo) {
+TerminalDescription describeTerminal(const std::string& name, const TerminfoEntry& entry) {
   TerminalDescription description;
   description.name = name;
   description.known = true;
-  auto shared = std::make_shared<const TerminfoEntry>(terminfo);
+  auto shared = std::make_shared<const TerminfoEntry>(entry);
   description.lookup = [shared](const char* capability) -> const char* {
     const std::string* s = shared->string(capability);
     return s ? s->c_str() : nullptr;
   };
 
-  const Entry entry{*shared};
+  const Entry capabilities{*shared};
   // Cursor addressing in the one form the renderer writes, or nothing at all.
-  if (!entry.instanceIs("cup", 2, 4, 9, "\x1b[5;10H")) {
+  if (!capabilities.instanceIs("cup", 2, 4, 9, "\x1b[5;10H")) {
     description.cannotAddressCursor = true;
     description.reason = "the terminal (TERM=" + name + ") cannot place the cursor";
     return description;
   }
-  const std::string reset = entry.stringOf("sgr0");
+  const std::string reset = capabilities.stringOf("sgr0");
   if (reset.find("\x1b[m") == std::string::npos && reset.find("\x1b[0m") == std::string::npos) {
     description.cannotAddressCursor = true;
     description.reason = "the terminal (TERM=" + name + ") cannot reset its attributes";
     return description;
   }
-  description.caps = capabilitiesOf(entry);
+  description.caps = capabilitiesOf(capabilities);
   return description;
 }
 

@@ -14,7 +14,7 @@ struct TerminfoEntry {
   std::map<std::string, int, std::less<>> numbers;
   std::map<std::string, std::string, std::less<>> strings;
 
-  bool flag(std::string_view name) const { return flags.count(name) > 0; }
+  bool flag(std::string_view name) const { return flags.contains(name); }
   // -1 where the entry has none.
   int number(std::string_view name) const {
     auto it = numbers.find(name);

@@ -61,7 +61,8 @@ Found findEntry(const std::string& term, std::string& folder) {
                                         ::getuid() == ::geteuid() && ::getgid() == ::getegid()};
   for (const std::string& candidate : terminfoFolders(environment)) {
     for (const std::string& sub : {std::string(1, term[0]), std::string(hex)}) {
-      const std::string path = candidate + "/" + sub + "/" + term;
+      std::string path = candidate;
+      path.append("/").append(sub).append("/").append(term);
       struct stat status {};
       if (::stat(path.c_str(), &status) != 0) continue;
       // A FIFO, a device or a link to the terminal is never opened: reading
@@ -111,12 +112,9 @@ void forgetLoadedEntry() {
 }
 
 void gather(const char* name, TerminfoEntry& entry) {
-  // NOLINTBEGIN(cppcoreguidelines-pro-type-const-cast): the library's getters take char*
-  char* key = const_cast<char*>(name);
-  // NOLINTEND(cppcoreguidelines-pro-type-const-cast)
-  if (tigetflag(key) > 0) entry.flags.emplace(name);
-  if (const int n = tigetnum(key); n >= 0) entry.numbers.emplace(name, n);
-  const char* s = tigetstr(key);
+  if (tigetflag(name) > 0) entry.flags.emplace(name);
+  if (const int n = tigetnum(name); n >= 0) entry.numbers.emplace(name, n);
+  const char* s = tigetstr(name);
   // NOLINTNEXTLINE(performance-no-int-to-ptr): (char*)-1 is the library's "no string capability"
   if (s != nullptr && s != reinterpret_cast<const char*>(-1)) entry.strings.emplace(name, s);
 }
