@@ -1,16 +1,16 @@
 #include "platform/terminal_description.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "platform/colour_depth.hpp"
+#include "platform/terminfo_parameters.hpp"
+#include "platform/terminfo_reader.hpp"
 
 // The terminfo library's header defines many short macros (lines, columns,
-// clear, ...): it comes last, and only the functions are used.
+// clear, ...): it comes last, and only tiparm is used, on strings checked first.
 #include <term.h>
 
 namespace trelkova {
@@ -38,63 +38,55 @@ std::string withoutPadding(std::string_view s) {
   return out;
 }
 
-// The loaded entry's string capability, nullptr when it has none.
-const char* loadedString(const char* name) {
-  const char* s = tigetstr(name);
-  // The library's answer for a name that is no string capability is (char*)-1.
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): that marker is the library's API
-  return s == reinterpret_cast<const char*>(-1) ? nullptr : s;
-}
+// One entry read by the capabilities the renderer needs.
+struct Entry {
+  const TerminfoEntry& e;
 
-bool loadedFlag(const char* name) { return tigetflag(name) > 0; }
+  bool has(const char* name) const { return e.string(name) != nullptr; }
+  bool flag(const char* name) const { return e.flag(name); }
 
-int loadedNumber(const char* name) {
-  const int n = tigetnum(name);
-  return n < 0 ? -1 : n;
-}
+  std::string stringOf(const char* name) const {
+    const std::string* s = e.string(name);
+    return s ? withoutPadding(*s) : std::string();
+  }
+  bool is(const char* name, std::string_view expected) const { return stringOf(name) == expected; }
 
-// The loaded entry's parameterised string with these parameters filled in.
-std::string loadedInstance(const char* name, int a, int b) {
-  const char* s = loadedString(name);
-  if (s == nullptr) return {};
-  char* filled = tiparm(s, a, b);
-  return filled ? std::string(filled) : std::string();
-}
-
-std::string stringOf(const char* name) {
-  const char* s = loadedString(name);
-  return s ? withoutPadding(s) : std::string();
-}
-
-bool entryHas(const char* name, std::string_view expected) { return stringOf(name) == expected; }
-
-bool instanceIs(const char* name, int a, int b, std::string_view expected) {
-  if (!loadedString(name)) return false;
-  return withoutPadding(loadedInstance(name, a, b)) == expected;
-}
+  // The parameterised string with these parameters filled in; none where the
+  // entry has none or it takes parameters other than `count` numbers.
+  std::optional<std::string> instance(const char* name, int count, int a, int b = 0, int c = 0) const {
+    const std::string* s = e.string(name);
+    if (!s || !takesOnlyNumbers(*s, count)) return std::nullopt;
+    const char* filled = tiparm(s->c_str(), a, b, c);
+    if (!filled) return std::nullopt;
+    return withoutPadding(filled);
+  }
+  bool instanceIs(const char* name, int count, int a, int b, std::string_view expected) const {
+    return instance(name, count, a, b) == expected;
+  }
+};
 
 // The SGR parameters of a string that is one SGR sequence ("\E[31m" gives
 // "31"); empty where it is something else.
-std::string sgrParameters(const std::string& s) {
-  if (s.size() < 4 || s.compare(0, 2, "\x1b[") != 0 || s.back() != 'm') return {};
-  std::string params = s.substr(2, s.size() - 3);
+std::string sgrParameters(const std::optional<std::string>& s) {
+  if (!s || s->size() < 4 || s->compare(0, 2, "\x1b[") != 0 || s->back() != 'm') return {};
+  std::string params = s->substr(2, s->size() - 3);
   for (char c : params) {
     if ((c < '0' || c > '9') && c != ';') return {};
   }
   return params;
 }
 
-void readColours(TerminalCapabilities& caps) {
-  const int colours = loadedNumber("colors");
+void readColours(const Entry& entry, TerminalCapabilities& caps) {
+  const int colours = entry.e.number("colors");
   caps.colours = ColourSupport::none;
   caps.foregroundParameters = {};
   caps.backgroundParameters = {};
-  if (colours < 8 || !loadedString("setaf") || !loadedString("setab")) return;
+  if (colours < 8 || !entry.has("setaf") || !entry.has("setab")) return;
   const int foregrounds = colours >= 16 ? 16 : 8;
   for (int n = 0; n < 16; ++n) {
     if (n >= foregrounds) break;
     const int ansi = ansiColour[static_cast<std::size_t>(n & 7)] + (n & 8);
-    std::string params = sgrParameters(withoutPadding(loadedInstance("setaf", ansi, 0)));
+    std::string params = sgrParameters(entry.instance("setaf", 1, ansi));
     if (params.empty()) {
       if (n < 8) return;  // not even the eight in a form that combines
       break;
@@ -102,8 +94,7 @@ void readColours(TerminalCapabilities& caps) {
     caps.foregroundParameters[static_cast<std::size_t>(n)] = params;
   }
   for (int n = 0; n < 8; ++n) {
-    std::string params =
-        sgrParameters(withoutPadding(loadedInstance("setab", ansiColour[static_cast<std::size_t>(n)], 0)));
+    std::string params = sgrParameters(entry.instance("setab", 1, ansiColour[static_cast<std::size_t>(n)]));
     if (params.empty()) {
       caps.foregroundParameters = {};
       return;
@@ -111,134 +102,112 @@ void readColours(TerminalCapabilities& caps) {
     caps.backgroundParameters[static_cast<std::size_t>(n)] = params;
   }
   caps.colours = caps.foregroundParameters[15].empty() ? ColourSupport::eight : ColourSupport::sixteen;
-  caps.bold = entryHas("bold", "\x1b[1m");
+  caps.bold = entry.is("bold", "\x1b[1m");
 }
 
-// Leaves the terminfo library with no terminal loaded.
-void forgetLoadedEntry() {
-  if (cur_term) {
-    TERMINAL* loaded = set_curterm(nullptr);
-    del_curterm(loaded);
-  }
-}
-
-// The capabilities of the loaded entry; none where its cursor addressing or
-// its reset is of a form the renderer does not write.
-std::optional<TerminalCapabilities> capabilitiesOfLoadedEntry() {
+TerminalCapabilities capabilitiesOf(const Entry& entry) {
   TerminalCapabilities caps;
-  // Cursor addressing in the one form the renderer writes, or nothing at all.
-  if (!instanceIs("cup", 4, 9, "\x1b[5;10H")) return std::nullopt;
-  const std::string reset = stringOf("sgr0");
-  if (reset.find("\x1b[m") == std::string::npos && reset.find("\x1b[0m") == std::string::npos) return std::nullopt;
-
   caps.omittedParameters = false;
-  caps.home = entryHas("home", "\x1b[H");
-  caps.cursorUpBy = instanceIs("cuu", 3, 0, "\x1b[3A");
-  caps.cursorDownBy = instanceIs("cud", 3, 0, "\x1b[3B");
-  caps.cursorForwardBy = instanceIs("cuf", 3, 0, "\x1b[3C");
-  caps.cursorBackwardBy = instanceIs("cub", 3, 0, "\x1b[3D");
-  caps.cursorUpOne = entryHas("cuu1", "\x1b[A");
-  caps.cursorForwardOne = entryHas("cuf1", "\x1b[C");
-  caps.reverseIndex = entryHas("ri", "\x1bM");
-  caps.lineFeedDown = entryHas("cud1", "\n") || entryHas("ind", "\n");
-  caps.backspaceLeft = entryHas("cub1", "\b");
-  caps.columnAbsolute = instanceIs("hpa", 9, 0, "\x1b[10G");
-  caps.pendingWrap = loadedFlag("xenl");
+  caps.home = entry.is("home", "\x1b[H");
+  caps.cursorUpBy = entry.instanceIs("cuu", 1, 3, 0, "\x1b[3A");
+  caps.cursorDownBy = entry.instanceIs("cud", 1, 3, 0, "\x1b[3B");
+  caps.cursorForwardBy = entry.instanceIs("cuf", 1, 3, 0, "\x1b[3C");
+  caps.cursorBackwardBy = entry.instanceIs("cub", 1, 3, 0, "\x1b[3D");
+  caps.cursorUpOne = entry.is("cuu1", "\x1b[A");
+  caps.cursorForwardOne = entry.is("cuf1", "\x1b[C");
+  caps.reverseIndex = entry.is("ri", "\x1bM");
+  caps.lineFeedDown = entry.is("cud1", "\n") || entry.is("ind", "\n");
+  caps.backspaceLeft = entry.is("cub1", "\b");
+  caps.columnAbsolute = entry.instanceIs("hpa", 1, 9, 0, "\x1b[10G");
+  caps.pendingWrap = entry.flag("xenl");
 
-  caps.backgroundColourErase = loadedFlag("bce");
-  caps.eraseCharacters = instanceIs("ech", 5, 0, "\x1b[5X");
-  caps.eraseLine = entryHas("el", "\x1b[K");
-  caps.clearScreen = stringOf("clear");
+  caps.backgroundColourErase = entry.flag("bce");
+  caps.eraseCharacters = entry.instanceIs("ech", 1, 5, 0, "\x1b[5X");
+  caps.eraseLine = entry.is("el", "\x1b[K");
+  caps.clearScreen = entry.stringOf("clear");
   caps.clearGoesHome = caps.clearScreen.rfind("\x1b[H", 0) == 0;
-  caps.scrollRegion = instanceIs("csr", 0, 23, "\x1b[1;24r") && caps.lineFeedDown;
+  caps.scrollRegion = entry.instanceIs("csr", 2, 0, 23, "\x1b[1;24r") && caps.lineFeedDown;
   caps.regionResetShort = false;
 
-  readColours(caps);
-  caps.blink = entryHas("blink", "\x1b[5m");
-  caps.reverse = entryHas("rev", "\x1b[7m");
-  caps.resetAttributes = reset;
+  readColours(entry, caps);
+  caps.blink = entry.is("blink", "\x1b[5m");
+  caps.reverse = entry.is("rev", "\x1b[7m");
+  caps.resetAttributes = entry.stringOf("sgr0");
 
-  caps.cursorHidden = stringOf("civis");
-  caps.cursorNormal = stringOf("cnorm");
-  caps.cursorVeryVisible = stringOf("cvvis");
+  caps.cursorHidden = entry.stringOf("civis");
+  caps.cursorNormal = entry.stringOf("cnorm");
+  caps.cursorVeryVisible = entry.stringOf("cvvis");
   if (caps.cursorVeryVisible == caps.cursorNormal) caps.cursorVeryVisible.clear();
-  caps.cursorStyles = instanceIs("Ss", 4, 0, "\x1b[4 q");
-  caps.cursorStyleReset = stringOf("Se");
+  caps.cursorStyles = entry.instanceIs("Ss", 1, 4, 0, "\x1b[4 q");
+  caps.cursorStyleReset = entry.stringOf("Se");
   if (caps.cursorStyles && caps.cursorStyleReset.empty()) caps.cursorStyleReset = "\x1b[0 q";
 
-  caps.keypadOn = stringOf("smkx");
-  caps.keypadOff = stringOf("rmkx");
-  caps.bellSequence = stringOf("bel");
+  caps.keypadOn = entry.stringOf("smkx");
+  caps.keypadOff = entry.stringOf("rmkx");
+  caps.bellSequence = entry.stringOf("bel");
   return caps;
 }
 
-// What the loaded entry declares about its colours beyond the sixteen of caps.
-ColourDeclarations loadedColourDeclarations(const TerminalCapabilities& caps) {
+// What the entry declares about its colours beyond the sixteen of caps.
+ColourDeclarations colourDeclarationsOf(const Entry& entry, const TerminalCapabilities& caps) {
   ColourDeclarations declared;
-  declared.count = loadedNumber("colors");
+  declared.count = entry.e.number("colors");
   declared.palette = caps.colours;
   declared.paletteForegrounds = caps.foregroundParameters;
   declared.paletteBackgrounds = caps.backgroundParameters;
-  const bool setsRgb = loadedString("setrgbf") && loadedString("setrgbb");
-  declared.rgb = loadedFlag("RGB") || loadedNumber("RGB") > 0 || loadedString("RGB") || setsRgb;
-  auto sgrOf = [](const char* name, int a, int b = 0, int c = 0) {
-    const char* s = loadedString(name);
-    char* filled = s ? tiparm(s, a, b, c) : nullptr;
-    return filled ? sgrParameters(withoutPadding(filled)) : std::string();
-  };
+  const bool setsRgb = entry.has("setrgbf") && entry.has("setrgbb");
+  declared.rgb = entry.flag("RGB") || entry.e.number("RGB") > 0 || entry.has("RGB") || setsRgb;
   for (std::size_t n = 0; n < 16; ++n) {
     const Rgb rgb = pcPalette[n];
-    declared.entryForegrounds[n] = sgrOf("setaf", pcPaletteEntries[n]);
-    if (setsRgb) declared.rgbForegrounds[n] = sgrOf("setrgbf", rgb.red, rgb.green, rgb.blue);
+    declared.entryForegrounds[n] = sgrParameters(entry.instance("setaf", 1, pcPaletteEntries[n]));
+    if (setsRgb) declared.rgbForegrounds[n] = sgrParameters(entry.instance("setrgbf", 3, rgb.red, rgb.green, rgb.blue));
     if (n >= 8) continue;
-    declared.entryBackgrounds[n] = sgrOf("setab", pcPaletteEntries[n]);
-    if (setsRgb) declared.rgbBackgrounds[n] = sgrOf("setrgbb", rgb.red, rgb.green, rgb.blue);
+    declared.entryBackgrounds[n] = sgrParameters(entry.instance("setab", 1, pcPaletteEntries[n]));
+    if (setsRgb) declared.rgbBackgrounds[n] = sgrParameters(entry.instance("setrgbb", 3, rgb.red, rgb.green, rgb.blue));
   }
   return declared;
 }
 
-TerminalDescription describeEntry(const char* term) {
+}  // namespace
+
+TerminalDescription describeTerminal(const std::string& name, const TerminfoEntry& entry,
+                                     const ColourEnvironment& environment) {
   TerminalDescription description;
-  if (!term || !*term) return description;
-  description.name = term;
-
-  forgetLoadedEntry();
-  // The entry only: the terminal's size comes from the terminal itself, so
-  // the library is given a descriptor that is no terminal.
-  const int quiet = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  int status = 0;
-  const int loaded = setupterm(term, quiet >= 0 ? quiet : STDERR_FILENO, &status);
-  if (quiet >= 0) ::close(quiet);
-  if (loaded != 0 || status != 1) {
-    forgetLoadedEntry();
-    return description;  // unknown, or no database: the built-in family
-  }
-
+  description.name = name;
   description.known = true;
-  description.lookup = loadedString;
-  if (!loadedString("cup")) {
+  auto shared = std::make_shared<const TerminfoEntry>(entry);
+  description.lookup = [shared](const char* capability) -> const char* {
+    const std::string* s = shared->string(capability);
+    return s ? s->c_str() : nullptr;
+  };
+
+  const Entry capabilities{*shared};
+  // Cursor addressing in the one form the renderer writes, or nothing at all.
+  if (!capabilities.instanceIs("cup", 2, 4, 9, "\x1b[5;10H")) {
     description.cannotAddressCursor = true;
+    description.reason = "the terminal (TERM=" + name + ") cannot place the cursor";
     return description;
   }
-  std::optional<TerminalCapabilities> caps = capabilitiesOfLoadedEntry();
-  if (!caps) {
+  const std::string reset = capabilities.stringOf("sgr0");
+  if (reset.find("\x1b[m") == std::string::npos && reset.find("\x1b[0m") == std::string::npos) {
     description.cannotAddressCursor = true;
+    description.reason = "the terminal (TERM=" + name + ") cannot reset its attributes";
     return description;
   }
-  description.caps = std::move(*caps);
+  description.caps = capabilitiesOf(capabilities);
+  useColours(description.caps, chooseColours(colourDeclarationsOf(capabilities, description.caps), environment));
   return description;
 }
 
-}  // namespace
-
 TerminalDescription describeTerminal(const char* term, const ColourEnvironment& environment) {
-  TerminalDescription description = describeEntry(term);
-  if (description.cannotAddressCursor) return description;
-  // The entry is still loaded where it is known.
-  const ColourDeclarations declared =
-      description.known ? loadedColourDeclarations(description.caps) : builtinColourDeclarations();
-  useColours(description.caps, chooseColours(declared, environment));
-  return description;
+  std::optional<TerminfoEntry> entry;
+  if (term && *term) entry = readTerminfoEntry(term);
+  if (entry) return describeTerminal(term, *entry, environment);
+  // The built-in family: no TERM, an unknown one, or an entry not read.
+  TerminalDescription unknown;
+  if (term) unknown.name = term;
+  useColours(unknown.caps, chooseColours(builtinColourDeclarations(), environment));
+  return unknown;
 }
 
 }  // namespace trelkova

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/program_steps.hpp"
+#include "support/printable_bytes.hpp"
 
 namespace trelkova::e2e {
 namespace {
@@ -26,21 +27,41 @@ long sleepingSystemCall(pid_t pid) {
 }
 
 // A stack the program starts in but overflows drawing its first frame, in
-// raw mode already: in a RelWithDebInfo build the window is about 14 to 24 KiB
-// (the first screens need about 28 KiB). Below it the run ends before raw
-// mode, and there is nothing to restore.
-constexpr rlim_t overflowingStack = 20 * 1024;
-
+// raw mode already, with the terminal's entry read (TERM is set). The window
+// between what start-up needs and what the first screens need is a few KiB
+// wide and moves with the build and the stack's random placement, so the
+// limit is found: the smallest at which the run gets as far as raw mode. There
+// it must overflow, and restore the terminal.
 TEST(FaultEndings, AStackOverflowRestoresTheTerminalAndEndsAsASegmentationFault) {
 #ifdef TRELKOVA_SANITIZED
   GTEST_SKIP() << "the sanitizers' run-time needs descriptors, /proc and stack of its own";
 #endif
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
   SessionOptions options = programIn(tree);
-  options.limits = {{RLIMIT_STACK, overflowingStack}, {RLIMIT_CORE, 0}};
-  PtySession s(options);
-  EXPECT_EQ(s.waitExit(), killedBy(SIGSEGV));
-  EXPECT_TRUE(terminalHandedBack(s));
+  options.environment = {"LANG=C.UTF-8", "TERM=xterm-256color"};
+  // The entry's normal-cursor and keypad-off strings: sent only by a run that
+  // entered raw mode with the entry read.
+  const std::string handBack = "\x1b[?12l\x1b[?25h\x1b[?1l\x1b>";
+  // Where the stack's placement lets one run through the first frame at the
+  // smallest limit, the same limit is tried again: another placement overflows.
+  constexpr int attemptsAtTheLimit = 8;
+  for (rlim_t kib = 8; kib <= 64; ++kib) {
+    options.limits = {{RLIMIT_STACK, kib * 1024}, {RLIMIT_CORE, 0}};
+    SCOPED_TRACE("a stack of " + std::to_string(kib) + " KiB");
+    for (int attempt = 0; attempt < attemptsAtTheLimit; ++attempt) {
+      PtySession s(options);
+      const std::optional<ExitStatus> status = s.waitExit(2000ms);
+      const bool rawModeEntered = s.terminalOutput().find(handBack) != std::string::npos;
+      if (status == killedBy(SIGSEGV) && !rawModeEntered && s.terminalOutput().empty()) break;  // before raw mode
+      if (!status) continue;  // through the first frame this time
+      ASSERT_EQ(status, killedBy(SIGSEGV)) << s.screenDump();
+      EXPECT_TRUE(rawModeEntered) << trelkova::testing::printable(s.terminalOutput());
+      EXPECT_TRUE(terminalHandedBack(s));
+      return;
+    }
+  }
+  FAIL() << "no stack up to 64 KiB let the run start and then overflow: start-up takes as much stack as the "
+            "first screens";
 }
 
 // A terminal whose reader has stopped: the program is made to draw until its
