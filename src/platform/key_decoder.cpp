@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.hpp"
+#include "platform/pc_extended_keys.hpp"
 
 namespace trelkova {
 namespace {
@@ -13,43 +14,7 @@ constexpr KeyPress extended(std::uint8_t scan) { return {0, scan}; }
 
 // ---- Extended keys and their modified forms -------------------------------
 
-// clang-format off
-enum class Key : std::uint8_t {
-  up, down, right, left, home, end, pageUp, pageDown, insert, del,
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-};
-// clang-format on
-
-struct ScanCodes {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-
-// PC scan codes of each key, indexed by Key. Shift with a cursor-block key is
-// the plain key.
-constexpr ScanCodes kScanCodes[] = {
-    {72, 72, 141, 152},    // Up
-    {80, 80, 145, 160},    // Down
-    {77, 77, 116, 157},    // Right
-    {75, 75, 115, 155},    // Left
-    {71, 71, 119, 151},    // Home
-    {79, 79, 117, 159},    // End
-    {73, 73, 132, 153},    // PgUp
-    {81, 81, 118, 161},    // PgDn
-    {82, 82, 146, 162},    // Ins
-    {83, 83, 147, 163},    // Del
-    {59, 84, 94, 104},     // F1
-    {60, 85, 95, 105},     // F2
-    {61, 86, 96, 106},     // F3
-    {62, 87, 97, 107},     // F4
-    {63, 88, 98, 108},     // F5
-    {64, 89, 99, 109},     // F6
-    {65, 90, 100, 110},    // F7
-    {66, 91, 101, 111},    // F8
-    {67, 92, 102, 112},    // F9
-    {68, 93, 103, 113},    // F10
-    {133, 135, 137, 139},  // F11
-    {134, 136, 138, 140},  // F12
-};
+using Key = ExtendedKey;
 
 // The xterm modifier parameter m is 1 + a bit set: 1 Shift, 2 Alt, 4 Ctrl,
 // 8 Meta.
@@ -64,12 +29,11 @@ constexpr int withCtrlShift = 1 + ctrlBit + shiftBit;
 
 // The PC keyboard knows one modifier per key: Alt before Ctrl before Shift.
 KeyPress modifiedKey(Key key, int modifier) {
-  const ScanCodes& codes = kScanCodes[static_cast<int>(key)];
   const int bits = modifier - 1;
-  if (bits & (altBit | metaBit)) return extended(codes.alt);
-  if (bits & ctrlBit) return extended(codes.ctrl);
-  if (bits & shiftBit) return extended(codes.shift);
-  return extended(codes.plain);
+  if (bits & (altBit | metaBit)) return extendedKeyPress(key, HeldModifier::alt);
+  if (bits & ctrlBit) return extendedKeyPress(key, HeldModifier::ctrl);
+  if (bits & shiftBit) return extendedKeyPress(key, HeldModifier::shift);
+  return extendedKeyPress(key);
 }
 
 // ESC [ ... final and ESC O ... final, by final byte.
@@ -517,8 +481,7 @@ void KeyDecoder::finishSequence(std::uint8_t finalByte, std::vector<KeyPress>& o
         key = decodeSs3Sequence(f, *parameters, cursorKeys_);
         break;
       default:  // ESC [ [ A..E
-        if (parameters->count == 0 && f >= 'A' && f <= 'E')
-          key = modifiedKey(static_cast<Key>(static_cast<int>(Key::f1) + (f - 'A')), noModifier);
+        if (parameters->count == 0 && f >= 'A' && f <= 'E') key = modifiedKey(functionKey(1 + (f - 'A')), noModifier);
         break;
     }
   }
