@@ -160,6 +160,24 @@ constexpr bool isFinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 constexpr bool isParameterByte(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 constexpr bool isIntermediateByte(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 
+// ESC and these begin the strings a terminal sends as reports: DCS, SOS,
+// OSC, PM and APC.
+constexpr bool isStringIntroducer(std::uint8_t b) { return b == 'P' || b == 'X' || b == ']' || b == '^' || b == '_'; }
+
+// The 7-bit final byte of a C1 control that begins a string; 0 for another.
+constexpr char c1StringIntroducer(char32_t control) {
+  // clang-format off
+  switch (control) {
+    case 0x90: return 'P';
+    case 0x98: return 'X';
+    case 0x9D: return ']';
+    case 0x9E: return '^';
+    case 0x9F: return '_';
+    default: return 0;
+  }
+  // clang-format on
+}
+
 // ---- Parameters ----------------------------------------------------------------
 
 // The numeric parameters of a sequence, "1;5" as {1, 5}; an empty field is
@@ -315,6 +333,10 @@ std::optional<std::int64_t> KeyDecoder::deadline() const {
       return std::nullopt;
     case State::escape:
       return lastByteMs_ + kEscapeWaitMs;
+    case State::reportString:
+      // ESC ] and nothing more is Alt-]: it waits as a lone ESC does.
+      if (stringLength_ == 0 && stringSevenBit_) return lastByteMs_ + kEscapeWaitMs;
+      return lastByteMs_ + kSequenceWaitMs;
     default:
       return lastByteMs_ + kSequenceWaitMs;
   }
@@ -326,7 +348,8 @@ void KeyDecoder::tick(std::int64_t nowMs, std::vector<KeyPress>& out) {
 }
 
 void KeyDecoder::expire(std::vector<KeyPress>& out) {
-  const bool nothingAfterIntroducer = parameterLength_ == 0 && !parameterOverflow_ && !hasIntermediates_;
+  const bool nothingAfterIntroducer =
+      !sequenceFromC1_ && parameterLength_ == 0 && !parameterOverflow_ && !hasIntermediates_;
   switch (state_) {
     case State::escape:
       out.push_back({kEsc, 1});
@@ -337,6 +360,11 @@ void KeyDecoder::expire(std::vector<KeyPress>& out) {
       break;
     case State::ss3:
       if (nothingAfterIntroducer) out.push_back(extended(kAltScanCodes['O']));
+      break;
+    // ESC ], ESC P, ... and nothing more: the key with Alt.
+    case State::reportString:
+      if (stringLength_ == 0 && stringSevenBit_)
+        out.push_back(extended(kAltScanCodes[static_cast<unsigned char>(stringIntroducer_)]));
       break;
     default:
       break;  // an incomplete sequence or character is dropped
@@ -351,7 +379,13 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs, std::vector<Ke
 void KeyDecoder::feed(std::uint8_t byte, std::int64_t nowMs, std::vector<KeyPress>& out) {
   tick(nowMs, out);
   lastByteMs_ = nowMs;
-  if (state_ != State::ground && state_ != State::utf8) {
+  take(byte, out);
+}
+
+void KeyDecoder::take(std::uint8_t byte, std::vector<KeyPress>& out) {
+  const bool inEscapeSequence =
+      state_ == State::escape || state_ == State::csi || state_ == State::ss3 || state_ == State::linuxFunction;
+  if (inEscapeSequence) {
     if (sequenceLength_ < kMaxSequenceBytes) sequence_[sequenceLength_++] = static_cast<char>(byte);
     else sequenceOverflow_ = true;
     // A terminal key string that no longer one continues is complete here,
@@ -378,6 +412,15 @@ void KeyDecoder::feed(std::uint8_t byte, std::int64_t nowMs, std::vector<KeyPres
     case State::utf8:
       takeUtf8(byte, out);
       break;
+    case State::reportString:
+      takeReportString(byte);
+      break;
+    case State::reportStringEscape:
+      takeReportStringEscape(byte, out);
+      break;
+    case State::mouseReport:
+      if (--mouseBytesLeft_ == 0) state_ = State::ground;
+      break;
   }
 }
 
@@ -386,6 +429,7 @@ void KeyDecoder::startEscape() {
   sequence_[0] = static_cast<char>(kEsc);
   sequenceLength_ = 1;
   sequenceOverflow_ = false;
+  sequenceFromC1_ = false;
 }
 
 void KeyDecoder::takeGround(std::uint8_t byte, std::vector<KeyPress>& out) {
@@ -410,6 +454,8 @@ void KeyDecoder::takeEscape(std::uint8_t byte, std::vector<KeyPress>& out) {
     startSequence(State::csi);
   } else if (byte == 'O') {
     startSequence(State::ss3);
+  } else if (isStringIntroducer(byte)) {
+    startReportString(static_cast<char>(byte), true);
   } else if (byte == kEsc) {
     out.push_back({kEsc, 1});  // the first ESC was the Esc key
     startEscape();
@@ -455,8 +501,14 @@ void KeyDecoder::takeSequence(std::uint8_t byte, std::vector<KeyPress>& out) {
   } else if (isIntermediateByte(byte)) {
     hasIntermediates_ = true;
   } else if (isFinalByte(byte)) {
-    if (state_ == State::csi && byte == '[' && parameterLength_ == 0 && !parameterOverflow_ && !hasIntermediates_) {
+    const bool bare = state_ == State::csi && parameterLength_ == 0 && !parameterOverflow_ && !hasIntermediates_;
+    if (bare && byte == '[') {
       state_ = State::linuxFunction;  // ESC [ [ A..E
+      return;
+    }
+    if (bare && byte == 'M') {
+      state_ = State::mouseReport;  // X10: button, column and row, a byte each
+      mouseBytesLeft_ = 3;
       return;
     }
     finishSequence(byte, out);
@@ -527,12 +579,73 @@ void KeyDecoder::takeUtf8(std::uint8_t byte, std::vector<KeyPress>& out) {
   nextHigh_ = 0xBF;
   if (--continuationsLeft_ > 0) return;
   state_ = State::ground;
+  if (codePoint_ >= 0x80 && codePoint_ <= 0x9F) {
+    // As after ESC ESC, the first ESC was the Esc key.
+    if (utf8AfterEscape_) out.push_back({kEsc, 1});
+    takeC1Control(codePoint_);
+    return;
+  }
   // Alt with a national character has no PC code.
   if (utf8AfterEscape_) return;
   // Codes below 128 are the glyphs of control characters and ASCII, which a
   // multi-byte character must not turn into.
   const int code = cp437FromUnicode(codePoint_);
   if (code >= 128) out.push_back({static_cast<std::uint8_t>(code), 0});
+}
+
+// ---- Reports -----------------------------------------------------------------------
+
+void KeyDecoder::takeC1Control(char32_t control) {
+  const auto sevenBit = [&](char finalByte, State state) {
+    startEscape();
+    sequence_[sequenceLength_++] = finalByte;
+    sequenceFromC1_ = true;
+    startSequence(state);
+  };
+  switch (control) {
+    case 0x9B:
+      sevenBit('[', State::csi);
+      break;
+    case 0x8F:
+      sevenBit('O', State::ss3);
+      break;
+    default:
+      if (const char introducer = c1StringIntroducer(control)) startReportString(introducer, false);
+      break;  // other C1 controls, and a stray ST, are no keys
+  }
+}
+
+void KeyDecoder::startReportString(char introducer, bool sevenBit) {
+  state_ = State::reportString;
+  stringIntroducer_ = introducer;
+  stringSevenBit_ = sevenBit;
+  stringLength_ = 0;
+  stringAfterC1Lead_ = false;
+}
+
+void KeyDecoder::takeReportString(std::uint8_t byte) {
+  ++stringLength_;
+  // BEL, or ST as U+009C in UTF-8.
+  if (byte == 7 || (stringAfterC1Lead_ && byte == 0x9C)) {
+    state_ = State::ground;
+    return;
+  }
+  if (byte == kEsc) {
+    state_ = State::reportStringEscape;
+    return;
+  }
+  stringAfterC1Lead_ = byte == 0xC2;
+  // No reply is this long: its terminator was lost, and what comes next is
+  // read as keys again.
+  if (stringLength_ >= kMaxReportBytes) state_ = State::ground;
+}
+
+void KeyDecoder::takeReportStringEscape(std::uint8_t byte, std::vector<KeyPress>& out) {
+  state_ = State::ground;
+  if (byte == '\\') return;  // ST
+  // The string is cut off; the ESC begins what comes next.
+  startEscape();
+  take(byte, out);
 }
 
 }  // namespace trelkova
