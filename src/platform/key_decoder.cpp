@@ -413,7 +413,7 @@ void KeyDecoder::take(std::uint8_t byte, std::vector<KeyPress>& out) {
       takeUtf8(byte, out);
       break;
     case State::reportString:
-      takeReportString(byte);
+      takeReportString(byte, out);
       break;
     case State::reportStringEscape:
       takeReportStringEscape(byte, out);
@@ -623,8 +623,7 @@ void KeyDecoder::startReportString(char introducer, bool sevenBit) {
   stringAfterC1Lead_ = false;
 }
 
-void KeyDecoder::takeReportString(std::uint8_t byte) {
-  ++stringLength_;
+void KeyDecoder::takeReportString(std::uint8_t byte, std::vector<KeyPress>& out) {
   // BEL, or ST as U+009C in UTF-8.
   if (byte == 7 || (stringAfterC1Lead_ && byte == 0x9C)) {
     state_ = State::ground;
@@ -634,10 +633,14 @@ void KeyDecoder::takeReportString(std::uint8_t byte) {
     state_ = State::reportStringEscape;
     return;
   }
+  // No reply is this long: its terminator was lost, and from this byte on
+  // the bytes are keys again.
+  if (++stringLength_ > kMaxReportBytes) {
+    state_ = State::ground;
+    takeGround(byte, out);
+    return;
+  }
   stringAfterC1Lead_ = byte == 0xC2;
-  // No reply is this long: its terminator was lost, and what comes next is
-  // read as keys again.
-  if (stringLength_ >= kMaxReportBytes) state_ = State::ground;
 }
 
 void KeyDecoder::takeReportStringEscape(std::uint8_t byte, std::vector<KeyPress>& out) {

@@ -68,8 +68,8 @@
 //       the strings OSC (ESC ]), DCS (ESC P), SOS (ESC X), PM (ESC ^) and
 //       APC (ESC _), up to ST (ESC \) or BEL. An ESC inside one cuts it off and
 //       starts a new sequence. One longer than kMaxReportBytes is given up
-//       there, and what follows is read as keys again, so that a lost
-//       terminator cannot swallow the keyboard. A string introducer with no
+//       at the byte past that, which is read as a key with all that follow,
+//       so that a lost terminator cannot swallow the keyboard. A string introducer with no
 //       byte after it within kEscapeWaitMs is the key it is with Alt (ESC ] is
 //       Alt-], ESC P Alt-P);
 //       X10 mouse reports, ESC [ M and three bytes of any value; SGR mouse
@@ -122,8 +122,9 @@ class KeyDecoder {
   static constexpr std::int64_t kSequenceWaitMs = 100;
   // The longest sequence that is compared with the terminal's key strings.
   static constexpr std::size_t kMaxSequenceBytes = 32;
-  // The longest report string that is dropped whole, its introducer and
-  // terminator not counted: far above any reply a terminal gives unasked.
+  // The most bytes a report string holds between its introducer and its
+  // terminator and is still dropped whole: far above any reply a terminal
+  // gives unasked.
   static constexpr std::size_t kMaxReportBytes = 4096;
 
   // Takes one byte that arrived at nowMs (a monotonic clock in milliseconds) and
@@ -172,7 +173,7 @@ class KeyDecoder {
   void takeSequence(std::uint8_t byte, std::vector<KeyPress>& out);
   void takeUtf8(std::uint8_t byte, std::vector<KeyPress>& out);
   void take(std::uint8_t byte, std::vector<KeyPress>& out);
-  void takeReportString(std::uint8_t byte);
+  void takeReportString(std::uint8_t byte, std::vector<KeyPress>& out);
   void takeReportStringEscape(std::uint8_t byte, std::vector<KeyPress>& out);
   void startReportString(char introducer, bool sevenBit);
   void takeC1Control(char32_t control);
@@ -211,8 +212,9 @@ class KeyDecoder {
   bool hasIntermediates_ = false;
 
   // The report string being dropped: its introducer's final byte (']' for
-  // OSC), whether it came as ESC and that byte, how many bytes followed it,
-  // and whether the last one was the lead of a UTF-8 C1 control.
+  // OSC), whether it came as ESC and that byte, how many bytes of it came
+  // after the introducer, and whether the last one was the lead of a UTF-8
+  // C1 control.
   char stringIntroducer_ = 0;
   bool stringSevenBit_ = false;
   std::size_t stringLength_ = 0;

@@ -60,7 +60,8 @@ TEST_F(TerminalReports, InTheMenuFieldNoneTypesAnything) {
     ExpectedScreen screen = mainMenu();
     screen.put(15, 39, "x", brightWhite, blue);
     EXPECT_TRUE(waitForScreen(s, screen, CursorPosition{15, 40}, "the field holding the x typed after the report"));
-    s.sendKeys("\x7f" "1\r");
+    s.sendKeys("\x7f");
+    s.sendKeys("1\r");
     EXPECT_TRUE(waitForFixedPage(s, 1, fixed[0]));
   }
 }

@@ -484,7 +484,7 @@ TEST(KeyDecoder, AStringIntroducerAloneIsItsKeyWithAlt) {
 
 TEST(KeyDecoder, AReportThatNeverEndsIsGivenUp) {
   const std::size_t bound = KeyDecoder::kMaxReportBytes;
-  const std::string body(bound - 1, 'a');
+  const std::string body(bound, 'a');
   // clang-format off
   expectCases({
       // Cut off by the next sequence: that is read.
@@ -494,9 +494,11 @@ TEST(KeyDecoder, AReportThatNeverEndsIsGivenUp) {
       // The longest string dropped whole, with either terminator.
       {"\x1b]" + body + "\x07z", {ch('z')}},
       {"\x1bP" + body + "\x1b\\z", {ch('z')}},
-      // One byte more and it is given up there: what follows is read as keys.
-      {"\x1b]" + body + "bz\x07", {ch('z'), ch(7, 34)}},
-      {"\u009d" + body + "b\x1b[A", {ext(72)}},
+      // One byte more and it is given up there: that byte and what follows
+      // are read as keys.
+      {"\x1b]" + body + "bz\x07", {ch('b'), ch('z'), ch(7, 34)}},
+      {"\u009d" + body + "\x1b[A", {ext(72)}},
+      {"\u009d" + body + "\u00e9", {ch(130)}},
       // A mouse report takes its three bytes and no more.
       {"\x1b[M ab", {}},                 {"\x1b[M abx", {ch('x')}},
   });
