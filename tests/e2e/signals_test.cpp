@@ -87,13 +87,11 @@ TEST(Signals, EndingsAndStopsLeaveTheFlagsOfATerminalSharedWithTheShell) {
   s.sendSignal(SIGTSTP);
   ASSERT_TRUE(s.waitStopped());
   EXPECT_EQ(s.terminalFileStatusFlags(), flagsAtStart) << "while stopped";
+  // The shell's screen meanwhile, so that the repaint shows.
+  s.feedEmulator("\x1b[0m\x1b[2J\x1b[H$ fg\r\n");
   s.sendSignal(SIGCONT);
   ASSERT_TRUE(s.waitContinued());
-  ASSERT_TRUE(asAssertion(s.waitFor(
-      [&] {
-        return s.cursorVisible() && s.cursor() == CursorPosition{15, 39};
-      },
-      "the menu prompt after continuing")));
+  ASSERT_TRUE(waitForMenu(s));
   s.sendKeys("3\r");
   EXPECT_EQ(s.waitExit(), exitedWith(0));
   EXPECT_EQ(s.terminalFileStatusFlags(), flagsAtStart);
