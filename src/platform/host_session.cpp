@@ -70,11 +70,7 @@ std::unique_ptr<HostSession> HostSession::start() {
     }
     // The renderer sends the entry's keypad string at the start: the keys
     // then come in its forms.
-    if (terminal.known) {
-      keySetup.emplace();
-      keySetup->terminalKeys = terminfoKeyStrings(terminal.lookup);
-      keySetup->applicationCursorKeys = terminal.caps.keypadOn.find("\x1b[?1h") != std::string::npos;
-    }
+    if (terminal.known) keySetup = terminfoKeySetup(terminal.lookup, terminal.caps.keypadOn);
     p.tty = std::make_unique<TtyDisplay>(p.ttyFd, glyphSetOfLocale(), std::move(terminal.caps));
   } else if (p.stdinIsConsole) {
     // Keys from a terminal that is not the controlling one still need raw mode.

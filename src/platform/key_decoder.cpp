@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.hpp"
+#include "platform/pc_extended_keys.hpp"
 
 namespace trelkova {
 namespace {
@@ -13,43 +14,7 @@ constexpr KeyPress extended(std::uint8_t scan) { return {0, scan}; }
 
 // ---- Extended keys and their modified forms -------------------------------
 
-// clang-format off
-enum class Key : std::uint8_t {
-  up, down, right, left, home, end, pageUp, pageDown, insert, del,
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-};
-// clang-format on
-
-struct ScanCodes {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-
-// PC scan codes of each key, indexed by Key. Shift with a cursor-block key is
-// the plain key.
-constexpr ScanCodes kScanCodes[] = {
-    {72, 72, 141, 152},    // Up
-    {80, 80, 145, 160},    // Down
-    {77, 77, 116, 157},    // Right
-    {75, 75, 115, 155},    // Left
-    {71, 71, 119, 151},    // Home
-    {79, 79, 117, 159},    // End
-    {73, 73, 132, 153},    // PgUp
-    {81, 81, 118, 161},    // PgDn
-    {82, 82, 146, 162},    // Ins
-    {83, 83, 147, 163},    // Del
-    {59, 84, 94, 104},     // F1
-    {60, 85, 95, 105},     // F2
-    {61, 86, 96, 106},     // F3
-    {62, 87, 97, 107},     // F4
-    {63, 88, 98, 108},     // F5
-    {64, 89, 99, 109},     // F6
-    {65, 90, 100, 110},    // F7
-    {66, 91, 101, 111},    // F8
-    {67, 92, 102, 112},    // F9
-    {68, 93, 103, 113},    // F10
-    {133, 135, 137, 139},  // F11
-    {134, 136, 138, 140},  // F12
-};
+using Key = ExtendedKey;
 
 // The xterm modifier parameter m is 1 + a bit set: 1 Shift, 2 Alt, 4 Ctrl,
 // 8 Meta.
@@ -64,12 +29,11 @@ constexpr int withCtrlShift = 1 + ctrlBit + shiftBit;
 
 // The PC keyboard knows one modifier per key: Alt before Ctrl before Shift.
 KeyPress modifiedKey(Key key, int modifier) {
-  const ScanCodes& codes = kScanCodes[static_cast<int>(key)];
   const int bits = modifier - 1;
-  if (bits & (altBit | metaBit)) return extended(codes.alt);
-  if (bits & ctrlBit) return extended(codes.ctrl);
-  if (bits & shiftBit) return extended(codes.shift);
-  return extended(codes.plain);
+  if (bits & (altBit | metaBit)) return extendedKeyPress(key, HeldModifier::alt);
+  if (bits & ctrlBit) return extendedKeyPress(key, HeldModifier::ctrl);
+  if (bits & shiftBit) return extendedKeyPress(key, HeldModifier::shift);
+  return extendedKeyPress(key);
 }
 
 // ESC [ ... final and ESC O ... final, by final byte.
@@ -195,6 +159,24 @@ constexpr auto kControlScanCodes = [] {
 constexpr bool isFinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 constexpr bool isParameterByte(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 constexpr bool isIntermediateByte(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+
+// ESC and these begin the strings a terminal sends as reports: DCS, SOS,
+// OSC, PM and APC.
+constexpr bool isStringIntroducer(std::uint8_t b) { return b == 'P' || b == 'X' || b == ']' || b == '^' || b == '_'; }
+
+// The 7-bit final byte of a C1 control that begins a string; 0 for another.
+constexpr char c1StringIntroducer(char32_t control) {
+  // clang-format off
+  switch (control) {
+    case 0x90: return 'P';
+    case 0x98: return 'X';
+    case 0x9D: return ']';
+    case 0x9E: return '^';
+    case 0x9F: return '_';
+    default: return 0;
+  }
+  // clang-format on
+}
 
 // ---- Parameters ----------------------------------------------------------------
 
@@ -351,6 +333,10 @@ std::optional<std::int64_t> KeyDecoder::deadline() const {
       return std::nullopt;
     case State::escape:
       return lastByteMs_ + kEscapeWaitMs;
+    case State::reportString:
+      // ESC ] and nothing more is Alt-]: it waits as a lone ESC does.
+      if (stringLength_ == 0 && stringSevenBit_) return lastByteMs_ + kEscapeWaitMs;
+      return lastByteMs_ + kSequenceWaitMs;
     default:
       return lastByteMs_ + kSequenceWaitMs;
   }
@@ -362,7 +348,8 @@ void KeyDecoder::tick(std::int64_t nowMs, std::vector<KeyPress>& out) {
 }
 
 void KeyDecoder::expire(std::vector<KeyPress>& out) {
-  const bool nothingAfterIntroducer = parameterLength_ == 0 && !parameterOverflow_ && !hasIntermediates_;
+  const bool nothingAfterIntroducer =
+      !sequenceFromC1_ && parameterLength_ == 0 && !parameterOverflow_ && !hasIntermediates_;
   switch (state_) {
     case State::escape:
       out.push_back({kEsc, 1});
@@ -373,6 +360,11 @@ void KeyDecoder::expire(std::vector<KeyPress>& out) {
       break;
     case State::ss3:
       if (nothingAfterIntroducer) out.push_back(extended(kAltScanCodes['O']));
+      break;
+    // ESC ], ESC P, ... and nothing more: the key with Alt.
+    case State::reportString:
+      if (stringLength_ == 0 && stringSevenBit_)
+        out.push_back(extended(kAltScanCodes[static_cast<unsigned char>(stringIntroducer_)]));
       break;
     default:
       break;  // an incomplete sequence or character is dropped
@@ -387,7 +379,13 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs, std::vector<Ke
 void KeyDecoder::feed(std::uint8_t byte, std::int64_t nowMs, std::vector<KeyPress>& out) {
   tick(nowMs, out);
   lastByteMs_ = nowMs;
-  if (state_ != State::ground && state_ != State::utf8) {
+  take(byte, out);
+}
+
+void KeyDecoder::take(std::uint8_t byte, std::vector<KeyPress>& out) {
+  const bool inEscapeSequence =
+      state_ == State::escape || state_ == State::csi || state_ == State::ss3 || state_ == State::linuxFunction;
+  if (inEscapeSequence) {
     if (sequenceLength_ < kMaxSequenceBytes) sequence_[sequenceLength_++] = static_cast<char>(byte);
     else sequenceOverflow_ = true;
     // A terminal key string that no longer one continues is complete here,
@@ -414,6 +412,15 @@ void KeyDecoder::feed(std::uint8_t byte, std::int64_t nowMs, std::vector<KeyPres
     case State::utf8:
       takeUtf8(byte, out);
       break;
+    case State::reportString:
+      takeReportString(byte, out);
+      break;
+    case State::reportStringEscape:
+      takeReportStringEscape(byte, out);
+      break;
+    case State::mouseReport:
+      if (--mouseBytesLeft_ == 0) state_ = State::ground;
+      break;
   }
 }
 
@@ -422,6 +429,7 @@ void KeyDecoder::startEscape() {
   sequence_[0] = static_cast<char>(kEsc);
   sequenceLength_ = 1;
   sequenceOverflow_ = false;
+  sequenceFromC1_ = false;
 }
 
 void KeyDecoder::takeGround(std::uint8_t byte, std::vector<KeyPress>& out) {
@@ -446,6 +454,8 @@ void KeyDecoder::takeEscape(std::uint8_t byte, std::vector<KeyPress>& out) {
     startSequence(State::csi);
   } else if (byte == 'O') {
     startSequence(State::ss3);
+  } else if (isStringIntroducer(byte)) {
+    startReportString(static_cast<char>(byte), true);
   } else if (byte == kEsc) {
     out.push_back({kEsc, 1});  // the first ESC was the Esc key
     startEscape();
@@ -491,8 +501,14 @@ void KeyDecoder::takeSequence(std::uint8_t byte, std::vector<KeyPress>& out) {
   } else if (isIntermediateByte(byte)) {
     hasIntermediates_ = true;
   } else if (isFinalByte(byte)) {
-    if (state_ == State::csi && byte == '[' && parameterLength_ == 0 && !parameterOverflow_ && !hasIntermediates_) {
+    const bool bare = state_ == State::csi && parameterLength_ == 0 && !parameterOverflow_ && !hasIntermediates_;
+    if (bare && byte == '[') {
       state_ = State::linuxFunction;  // ESC [ [ A..E
+      return;
+    }
+    if (bare && byte == 'M') {
+      state_ = State::mouseReport;  // X10: button, column and row, a byte each
+      mouseBytesLeft_ = 3;
       return;
     }
     finishSequence(byte, out);
@@ -517,8 +533,7 @@ void KeyDecoder::finishSequence(std::uint8_t finalByte, std::vector<KeyPress>& o
         key = decodeSs3Sequence(f, *parameters, cursorKeys_);
         break;
       default:  // ESC [ [ A..E
-        if (parameters->count == 0 && f >= 'A' && f <= 'E')
-          key = modifiedKey(static_cast<Key>(static_cast<int>(Key::f1) + (f - 'A')), noModifier);
+        if (parameters->count == 0 && f >= 'A' && f <= 'E') key = modifiedKey(functionKey(1 + (f - 'A')), noModifier);
         break;
     }
   }
@@ -564,12 +579,76 @@ void KeyDecoder::takeUtf8(std::uint8_t byte, std::vector<KeyPress>& out) {
   nextHigh_ = 0xBF;
   if (--continuationsLeft_ > 0) return;
   state_ = State::ground;
+  if (codePoint_ >= 0x80 && codePoint_ <= 0x9F) {
+    // As after ESC ESC, the first ESC was the Esc key.
+    if (utf8AfterEscape_) out.push_back({kEsc, 1});
+    takeC1Control(codePoint_);
+    return;
+  }
   // Alt with a national character has no PC code.
   if (utf8AfterEscape_) return;
   // Codes below 128 are the glyphs of control characters and ASCII, which a
   // multi-byte character must not turn into.
   const int code = cp437FromUnicode(codePoint_);
   if (code >= 128) out.push_back({static_cast<std::uint8_t>(code), 0});
+}
+
+// ---- Reports -----------------------------------------------------------------------
+
+void KeyDecoder::takeC1Control(char32_t control) {
+  const auto sevenBit = [&](char finalByte, State state) {
+    startEscape();
+    sequence_[sequenceLength_++] = finalByte;
+    sequenceFromC1_ = true;
+    startSequence(state);
+  };
+  switch (control) {
+    case 0x9B:
+      sevenBit('[', State::csi);
+      break;
+    case 0x8F:
+      sevenBit('O', State::ss3);
+      break;
+    default:
+      if (const char introducer = c1StringIntroducer(control)) startReportString(introducer, false);
+      break;  // other C1 controls, and a stray ST, are no keys
+  }
+}
+
+void KeyDecoder::startReportString(char introducer, bool sevenBit) {
+  state_ = State::reportString;
+  stringIntroducer_ = introducer;
+  stringSevenBit_ = sevenBit;
+  stringLength_ = 0;
+  stringAfterC1Lead_ = false;
+}
+
+void KeyDecoder::takeReportString(std::uint8_t byte, std::vector<KeyPress>& out) {
+  // BEL, or ST as U+009C in UTF-8.
+  if (byte == 7 || (stringAfterC1Lead_ && byte == 0x9C)) {
+    state_ = State::ground;
+    return;
+  }
+  if (byte == kEsc) {
+    state_ = State::reportStringEscape;
+    return;
+  }
+  // No reply is this long: its terminator was lost, and from this byte on
+  // the bytes are keys again.
+  if (++stringLength_ > kMaxReportBytes) {
+    state_ = State::ground;
+    takeGround(byte, out);
+    return;
+  }
+  stringAfterC1Lead_ = byte == 0xC2;
+}
+
+void KeyDecoder::takeReportStringEscape(std::uint8_t byte, std::vector<KeyPress>& out) {
+  state_ = State::ground;
+  if (byte == '\\') return;  // ST
+  // The string is cut off; the ESC begins what comes next.
+  startEscape();
+  take(byte, out);
 }
 
 }  // namespace trelkova

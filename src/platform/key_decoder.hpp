@@ -63,6 +63,21 @@
 //     control byte or non-ASCII byte, which cannot continue it and is then taken
 //     on its own (an ESC there starts a new sequence). It never takes the key
 //     after it.
+//   - Reports a terminal sends unasked (answers to another program's query,
+//     a multiplexer's) are dropped whole:
+//       the strings OSC (ESC ]), DCS (ESC P), SOS (ESC X), PM (ESC ^) and
+//       APC (ESC _), up to ST (ESC \) or BEL. An ESC inside one cuts it off and
+//       starts a new sequence. One longer than kMaxReportBytes is given up
+//       at the byte past that, which is read as a key with all that follow,
+//       so that a lost terminator cannot swallow the keyboard. A string introducer with no
+//       byte after it within kEscapeWaitMs is the key it is with Alt (ESC ] is
+//       Alt-], ESC P Alt-P);
+//       X10 mouse reports, ESC [ M and three bytes of any value; SGR mouse
+//       reports (ESC [ < ... M or m) are unknown sequences.
+//   - The C1 controls in UTF-8 are their 7-bit forms: U+009B is ESC [,
+//     U+008F ESC O, U+009D ESC ], U+0090 ESC P, U+0098 ESC X, U+009E ESC ^,
+//     U+009F ESC _, and U+009C (ST) ends a string. Other C1 controls are
+//     dropped. After an ESC, a C1 control begins afresh and the ESC is Esc.
 //   - A sequence or character that stays incomplete for kSequenceWaitMs is
 //     dropped. Every byte restarts the wait.
 #include <array>
@@ -107,6 +122,10 @@ class KeyDecoder {
   static constexpr std::int64_t kSequenceWaitMs = 100;
   // The longest sequence that is compared with the terminal's key strings.
   static constexpr std::size_t kMaxSequenceBytes = 32;
+  // The most bytes a report string holds between its introducer and its
+  // terminator and is still dropped whole: far above any reply a terminal
+  // gives unasked.
+  static constexpr std::size_t kMaxReportBytes = 4096;
 
   // Takes one byte that arrived at nowMs (a monotonic clock in milliseconds) and
   // appends the keys it completes to out. Any wait that ran out before nowMs is
@@ -130,7 +149,17 @@ class KeyDecoder {
   enum class CursorKeys : std::uint8_t { either, normal, application };
 
  private:
-  enum class State : std::uint8_t { ground, escape, csi, linuxFunction, ss3, utf8 };
+  enum class State : std::uint8_t {
+    ground,
+    escape,
+    csi,
+    linuxFunction,
+    ss3,
+    utf8,
+    reportString,        // OSC, DCS, SOS, PM or APC: its bytes up to the terminator
+    reportStringEscape,  // an ESC inside one: ST or the start of a new sequence
+    mouseReport,         // the three bytes after ESC [ M
+  };
 
   // A terminal key string, with whether a longer one begins with it.
   struct EntryKey {
@@ -143,6 +172,11 @@ class KeyDecoder {
   void takeEscape(std::uint8_t byte, std::vector<KeyPress>& out);
   void takeSequence(std::uint8_t byte, std::vector<KeyPress>& out);
   void takeUtf8(std::uint8_t byte, std::vector<KeyPress>& out);
+  void take(std::uint8_t byte, std::vector<KeyPress>& out);
+  void takeReportString(std::uint8_t byte, std::vector<KeyPress>& out);
+  void takeReportStringEscape(std::uint8_t byte, std::vector<KeyPress>& out);
+  void startReportString(char introducer, bool sevenBit);
+  void takeC1Control(char32_t control);
   void startEscape();
   void startSequence(State state);
   void startUtf8(std::uint8_t lead, bool afterEscape);
@@ -166,6 +200,8 @@ class KeyDecoder {
   std::array<char, kMaxSequenceBytes> sequence_{};
   std::uint8_t sequenceLength_ = 0;
   bool sequenceOverflow_ = false;
+  // The sequence began with a C1 control (U+009B), not ESC and its byte.
+  bool sequenceFromC1_ = false;
 
   // The parameter bytes of the sequence being received, capped; a longer string
   // is remembered only as overflowed and the sequence dropped at its end.
@@ -174,6 +210,17 @@ class KeyDecoder {
   std::uint8_t parameterLength_ = 0;
   bool parameterOverflow_ = false;
   bool hasIntermediates_ = false;
+
+  // The report string being dropped: its introducer's final byte (']' for
+  // OSC), whether it came as ESC and that byte, how many bytes of it came
+  // after the introducer, and whether the last one was the lead of a UTF-8
+  // C1 control.
+  char stringIntroducer_ = 0;
+  bool stringSevenBit_ = false;
+  std::size_t stringLength_ = 0;
+  bool stringAfterC1Lead_ = false;
+  // Bytes of a mouse report still to come.
+  std::uint8_t mouseBytesLeft_ = 0;
 
   // The UTF-8 character being received.
   char32_t codePoint_ = 0;

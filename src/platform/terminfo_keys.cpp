@@ -4,31 +4,35 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc_extended_keys.hpp"
+
 namespace trelkova {
 namespace {
 
 constexpr KeyPress extended(std::uint8_t scan) { return {0, scan}; }
 
+using Key = ExtendedKey;
+using Held = HeldModifier;
+
 // The cursor block by the stem of its modified capabilities (kUP, kUP5, ...),
-// with the stem of its plain capability and its PC codes.
+// with the stem of its plain capability.
 struct CursorBlockKey {
   const char* plainName;
   const char* stem;
-  std::uint8_t plain, ctrl, alt;
+  Key key;
 };
 // clang-format off
 constexpr CursorBlockKey kCursorBlock[] = {
-    {"kcuu1", "UP", 72, 141, 152},  {"kcud1", "DN", 80, 145, 160},
-    {"kcuf1", "RIT", 77, 116, 157}, {"kcub1", "LFT", 75, 115, 155},
-    {"khome", "HOM", 71, 119, 151}, {"kend", "END", 79, 117, 159},
-    {"kich1", "IC", 82, 146, 162},  {"kdch1", "DC", 83, 147, 163},
-    {"kpp", "PRV", 73, 132, 153},   {"knp", "NXT", 81, 118, 161},
+    {"kcuu1", "UP", Key::up},     {"kcud1", "DN", Key::down},
+    {"kcuf1", "RIT", Key::right}, {"kcub1", "LFT", Key::left},
+    {"khome", "HOM", Key::home},  {"kend", "END", Key::end},
+    {"kich1", "IC", Key::insert}, {"kdch1", "DC", Key::del},
+    {"kpp", "PRV", Key::pageUp},  {"knp", "NXT", Key::pageDown},
 };
 // clang-format on
 
 // xterm's modifier digits on the stems: 3 Alt, 4 Alt-Shift, 5 Ctrl,
 // 6 Ctrl-Shift, 7 Ctrl-Alt; no digit is Shift.
-enum class Held : std::uint8_t { none, shift, ctrl, alt };
 struct ModifierSuffix {
   const char* suffix;
   Held held;
@@ -39,16 +43,6 @@ constexpr ModifierSuffix kSuffixes[] = {
     {"5", Held::ctrl}, {"6", Held::ctrl}, {"7", Held::alt},
 };
 // clang-format on
-
-// F1-F12: plain, Shift, Ctrl, Alt.
-struct FunctionKey {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-constexpr FunctionKey kFunctionKeys[] = {
-    {59, 84, 94, 104},  {60, 85, 95, 105},  {61, 86, 96, 106},    {62, 87, 97, 107},
-    {63, 88, 98, 108},  {64, 89, 99, 109},  {65, 90, 100, 110},   {66, 91, 101, 111},
-    {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
-};
 
 // kf1..kf63: twelve keys to a modifier, in the order plain, Shift, Ctrl,
 // Ctrl-Shift, Alt, Alt-Shift.
@@ -61,8 +55,8 @@ struct NamedKey {
 };
 // clang-format off
 constexpr NamedKey kOtherKeys[] = {
-    {"kfnd", extended(71)},  // Find, where terminals send Home
-    {"kslt", extended(79)},  // Select, where they send End
+    {"kfnd", extendedKeyPress(Key::home)},  // Find, where terminals send Home
+    {"kslt", extendedKeyPress(Key::end)},   // Select, where they send End
     {"kent", {13, 28}},
     {"kcbt", extended(15)},
     {"kpADD", {'+', 0}}, {"kpSUB", {'-', 0}}, {"kpMUL", {'*', 0}}, {"kpDIV", {'/', 0}},
@@ -73,15 +67,19 @@ constexpr NamedKey kOtherKeys[] = {
 // The keypad keys that are cursor keys without Num Lock, as those; in the
 // application form ESC O p..y they are left to the decoder. The middle key
 // (kb2, kp5) is no key without Num Lock.
+struct KeypadPosition {
+  const char* name;
+  Key key;
+};
 // clang-format off
-constexpr NamedKey kKeypadPositions[] = {
-    {"ka1", extended(71)}, {"ka2", extended(72)}, {"ka3", extended(73)},
-    {"kb1", extended(75)}, {"kb3", extended(77)},
-    {"kc1", extended(79)}, {"kc2", extended(80)}, {"kc3", extended(81)},
-    {"kp7", extended(71)}, {"kp8", extended(72)}, {"kp9", extended(73)},
-    {"kp4", extended(75)}, {"kp6", extended(77)},
-    {"kp1", extended(79)}, {"kp2", extended(80)}, {"kp3", extended(81)},
-    {"kpZRO", extended(82)}, {"kpDOT", extended(83)},
+constexpr KeypadPosition kKeypadPositions[] = {
+    {"ka1", Key::home}, {"ka2", Key::up},   {"ka3", Key::pageUp},
+    {"kb1", Key::left}, {"kb3", Key::right},
+    {"kc1", Key::end},  {"kc2", Key::down}, {"kc3", Key::pageDown},
+    {"kp7", Key::home}, {"kp8", Key::up},   {"kp9", Key::pageUp},
+    {"kp4", Key::left}, {"kp6", Key::right},
+    {"kp1", Key::end},  {"kp2", Key::down}, {"kp3", Key::pageDown},
+    {"kpZRO", Key::insert}, {"kpDOT", Key::del},
 };
 // clang-format on
 
@@ -107,20 +105,21 @@ std::vector<TerminalKeyString> terminfoKeyStrings(const std::function<const char
 
   // The plain keys first: where an entry gives two names the same string, the
   // first one is read.
-  for (const auto& k : kCursorBlock) add(k.plainName, extended(k.plain));
-  for (int n = 1; n <= kLastFunctionKey; ++n) {
-    const FunctionKey& f = kFunctionKeys[(n - 1) % 12];
-    const std::uint8_t codes[] = {f.plain, f.shift, f.ctrl, f.alt};
-    add("kf" + std::to_string(n), extended(codes[static_cast<int>(kFunctionRows[(n - 1) / 12])]));
-  }
+  for (const auto& k : kCursorBlock) add(k.plainName, extendedKeyPress(k.key));
+  for (int n = 1; n <= kLastFunctionKey; ++n)
+    add("kf" + std::to_string(n), extendedKeyPress(functionKey(1 + (n - 1) % 12), kFunctionRows[(n - 1) / 12]));
   for (const auto& k : kCursorBlock)
-    for (const auto& m : kSuffixes) {
-      const std::uint8_t code = m.held == Held::alt ? k.alt : m.held == Held::ctrl ? k.ctrl : k.plain;
-      add(std::string("k") + k.stem + m.suffix, extended(code));
-    }
+    for (const auto& m : kSuffixes) add(std::string("k") + k.stem + m.suffix, extendedKeyPress(k.key, m.held));
   for (const auto& k : kOtherKeys) add(k.name, k.key);
-  for (const auto& k : kKeypadPositions) add(k.name, k.key, true);
+  for (const auto& k : kKeypadPositions) add(k.name, extendedKeyPress(k.key), true);
   return keys;
+}
+
+KeyDecoderSetup terminfoKeySetup(const std::function<const char*(const char*)>& lookup, std::string_view keypadOn) {
+  KeyDecoderSetup setup;
+  setup.terminalKeys = terminfoKeyStrings(lookup);
+  setup.applicationCursorKeys = keypadOn.find("\x1b[?1h") != std::string_view::npos;
+  return setup;
 }
 
 }  // namespace trelkova

@@ -17,6 +17,7 @@
 // does not have (Help, Do, mouse, ...): their bytes keep the decoder's own
 // reading.
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/key_decoder.hpp"
@@ -27,5 +28,10 @@ namespace trelkova {
 // when the entry has none; (char*)-1, which the terminfo library gives for a
 // name that is not a string capability, counts as none.
 std::vector<TerminalKeyString> terminfoKeyStrings(const std::function<const char*(const char*)>& lookup);
+
+// The key decoder's set-up for a described terminal: its key strings, and the
+// cursor keys in application mode exactly when the keypad string sent at the
+// start (smkx) sets that mode (DECCKM, ESC [ ? 1 h).
+KeyDecoderSetup terminfoKeySetup(const std::function<const char*(const char*)>& lookup, std::string_view keypadOn);
 
 }  // namespace trelkova

@@ -1,6 +1,9 @@
 // Signals from outside: each ending signal in every kind of screen, a stop and
 // a continue under job control, a resize while a page is shown, and standard
 // output a closed pipe.
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include <csignal>
 #include <functional>
 
@@ -44,6 +47,54 @@ TEST(Signals, EachEndingSignalRestoresTheTerminalWhereverItArrives) {
       EXPECT_EQ(tree.snapshot(), atStart);
     }
   }
+}
+
+// With no descriptor free for /dev/tty the run draws on the terminal of its
+// standard streams, whose open file it shares with the shell: the flags a
+// signal's restore changes on it (O_NONBLOCK, so as never to wait on a
+// terminal that stopped reading) are put back for the shell, after an ending
+// and while stopped alike.
+TEST(Signals, EndingsAndStopsLeaveTheFlagsOfATerminalSharedWithTheShell) {
+#ifdef TRELKOVA_SANITIZED
+  GTEST_SKIP() << "the sanitizers' run-time needs descriptors of its own";
+#endif
+  auto sharedTerminalRun = [](const DataTree& tree) {
+    SessionOptions options = programIn(tree);
+    options.limits = {{RLIMIT_NOFILE, 3}, {RLIMIT_CORE, 0}};
+    return options;
+  };
+  // The title and the menu: without a free descriptor no data file opens.
+  const std::vector<WaitingPlace> sharedPlaces(places.begin(), places.begin() + 2);
+  for (const auto& [signal, exitsWithStatus] : endingSignals) {
+    for (const auto& place : sharedPlaces) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + " at " + place.name);
+      DataTree tree = DataTree::withDataFiles(sampleDataFiles());
+      PtySession s(sharedTerminalRun(tree));
+      const int flagsAtStart = s.terminalFileStatusFlags();
+      ASSERT_EQ(flagsAtStart & O_NONBLOCK, 0);
+      ASSERT_TRUE(place.reach(s));
+      s.sendSignal(signal);
+      EXPECT_EQ(s.waitExit(), exitsWithStatus ? exitedWith(128 + signal) : killedBy(signal));
+      EXPECT_EQ(s.terminalFileStatusFlags(), flagsAtStart)
+          << "O_NONBLOCK is " << (O_NONBLOCK & s.terminalFileStatusFlags());
+      EXPECT_TRUE(terminalHandedBack(s));
+    }
+  }
+  DataTree tree = DataTree::withDataFiles(sampleDataFiles());
+  PtySession s(sharedTerminalRun(tree));
+  const int flagsAtStart = s.terminalFileStatusFlags();
+  ASSERT_TRUE(passTitle(s));
+  s.sendSignal(SIGTSTP);
+  ASSERT_TRUE(s.waitStopped());
+  EXPECT_EQ(s.terminalFileStatusFlags(), flagsAtStart) << "while stopped";
+  // The shell's screen meanwhile, so that the repaint shows.
+  s.feedEmulator("\x1b[0m\x1b[2J\x1b[H$ fg\r\n");
+  s.sendSignal(SIGCONT);
+  ASSERT_TRUE(s.waitContinued());
+  ASSERT_TRUE(waitForMenu(s));
+  s.sendKeys("3\r");
+  EXPECT_EQ(s.waitExit(), exitedWith(0));
+  EXPECT_EQ(s.terminalFileStatusFlags(), flagsAtStart);
 }
 
 TEST(Signals, AStopRestoresTheTerminalAndContinuingRepaintsTheScreenExactly) {

@@ -137,8 +137,9 @@ struct KeyScript {
 };
 
 // Extended keys of the xterm family and of other terminals, with their
-// modified forms, some the decoder drops whole, one overlong. None holds a q
-// or a Q: read byte by byte, such a key would leave a page half-way.
+// modified forms, some the decoder drops whole (an X10 mouse report among
+// them), one overlong. None holds a q or a Q: read byte by byte, such a key
+// would leave a page half-way.
 // clang-format off
 constexpr std::string_view extendedKeys[] = {
     "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[H", "\x1b[F", "\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD",
@@ -148,7 +149,7 @@ constexpr std::string_view extendedKeys[] = {
     "\x1b[1;5B", "\x1b[5;5~", "\x1b[6;5~", "\x1b[1;3A", "\x1b[1;3D", "\x1b[1;2P", "\x1b[19;2~",
     "\x1b[19;5~", "\x1b[19;3~", "\x1b[3;5~", "\x1b[2;3~", "\x1b[Z", "\x1b\t", "\x1b[[A", "\x1b[[E",
     "\x1b[a", "\x1b[d", "\x1bOa", "\x1bOc", "\x1bOp", "\x1bOr", "\x1bOx", "\x1bOk", "\x1bOn", "\x1bOX",
-    "\x1b[200~", "\x1b[201~", "\x1b[99~", "\x1b[?1;2c", "\x1b[1;2;3;4A", "\x1b[1$A", "\x1b[M",
+    "\x1b[200~", "\x1b[201~", "\x1b[99~", "\x1b[?1;2c", "\x1b[1;2;3;4A", "\x1b[1$A", "\x1b[M !!",
     "\x1b[1111111111111111111111111111A", "\x1b[1;99C",
 };
 // clang-format on
@@ -164,8 +165,9 @@ constexpr std::string_view utf8Keys[] = {
 };
 
 // Alt with a key: ESC at once followed by it. Not [ or O, which would begin
-// a sequence with the next key; not q or Q.
-constexpr std::string_view altCharacters = "abcdefghijklmnoprstuvwxyzABCDEFGHIJKLMNPRSTUVWXYZ0123456789 ;',./-=`\\]";
+// a sequence with the next key, nor P, X or ], which would begin a report
+// string with it (a person's next key never comes that soon); not q or Q.
+constexpr std::string_view altCharacters = "abcdefghijklmnoprstuvwxyzABCDEFGHIJKLMNRSTUVWYZ0123456789 ;',./-=`\\";
 
 class ScriptWriter {
  public:

@@ -300,6 +300,17 @@ TEST(RecordFileLinksTest, LinksAreFollowedWhileTheyStayInsideTheDrive) {
        {secret, {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "/etc/hostname"}},
        errPathFileAccessError,
        ""},
+      // Absolute, though the same names read from the link's folder are a file
+      // and a folder of the drive.
+      {"file -> an absolute path that reads as one in the drive",
+       {{"drive_c/TRELKOVA/FIXED.DAT", E::file, "FIXED DATA"},
+        {"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "/FIXED.DAT"}},
+       errPathFileAccessError,
+       ""},
+      {"folder -> an absolute path that reads as one in the drive",
+       {{"drive_c/CATALOG/FXDICREG.DAT", E::file, "CATALOGUE"}, {"drive_c/TRELKOVA", E::link, "/CATALOG"}},
+       errPathNotFound,
+       ""},
       {"file -> nothing", {{"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "MISSING.DAT"}}, errPathFileAccessError, ""},
       {"file -> itself", {{"drive_c/TRELKOVA/FXDICREG.DAT", E::link, "FXDICREG.DAT"}}, errPathFileAccessError, ""},
       {"file -> another link -> the first",

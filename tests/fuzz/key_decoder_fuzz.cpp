@@ -2,9 +2,9 @@
 // them. Four decoders with the same set-up run in step:
 //   - the plain one gets the bytes as they come;
 //   - a second one gets, wherever both stand between keys, an unknown escape
-//     sequence first (made from the front of the input): its keys must stay
-//     exactly those of the plain one, so an unknown sequence is dropped whole
-//     and never splits into keys;
+//     sequence or a terminal's report first (made from the front of the
+//     input): its keys must stay exactly those of the plain one, so an unknown
+//     sequence or a report is dropped whole and never splits into keys;
 //   - a third one gets, wherever both stand between keys, a key's bytes first
 //     (one of a list, in turn): its keys must be those of the plain one with
 //     that key put in, so a key never takes the bytes after it;
@@ -36,6 +36,27 @@ using Keys = std::vector<KeyPress>;
 char parameterByte(std::uint8_t b) { return static_cast<char>(0x30 + b % 16); }
 char finalByte(std::uint8_t b) { return static_cast<char>(0x40 + b % 63); }
 
+// A report string: OSC, DCS, SOS, PM or APC, introduced by ESC or as a C1
+// control in UTF-8, its body any bytes but its terminators and ESC, ended by
+// BEL, ESC \ or ST in UTF-8.
+std::string reportString(std::string_view material) {
+  auto at = [&](std::size_t i) -> std::uint8_t {
+    return material.empty() ? 0 : static_cast<std::uint8_t>(material[i % material.size()]);
+  };
+  constexpr std::string_view introducers[] = {"\x1b]",  "\x1bP",  "\x1bX",  "\x1b^",  "\x1b_",
+                                              "\u009d", "\u0090", "\u0098", "\u009e", "\u009f"};
+  constexpr std::string_view terminators[] = {"\x07", "\x1b\\", "\u009c"};
+  std::string s(introducers[at(1) % std::size(introducers)]);
+  const std::size_t length = material.size() < 4 ? 0 : (material.size() - 3) * (1 + at(2) % 16);
+  for (std::size_t i = 0; i < length; ++i) {
+    std::uint8_t b = at(3 + i);
+    if (b == 0x1b || b == 0x07) b ^= 0x40;
+    if (b == 0x9c && !s.empty() && static_cast<std::uint8_t>(s.back()) == 0xc2) b = 'c';
+    s += static_cast<char>(b);
+  }
+  return s + std::string(terminators[at(0) / 16 % std::size(terminators)]);
+}
+
 // An escape sequence that no key sends, of one of the kinds a terminal may
 // send unasked (reports, mouse, bracketed paste) or garble.
 std::string unknownSequence(std::string_view material) {
@@ -44,7 +65,7 @@ std::string unknownSequence(std::string_view material) {
   };
   const std::size_t n = material.size();
   std::string s = "\x1b[";
-  switch (at(0) % 6) {
+  switch (at(0) % 9) {
     case 0:  // a private marker first
       s += "<=>?"[at(1) % 4];
       for (std::size_t i = 2; i + 1 < n; ++i) s += parameterByte(at(i));
@@ -68,6 +89,14 @@ std::string unknownSequence(std::string_view material) {
     }
     case 4:  // a modifier out of range
       return s + "1;" + std::to_string(17 + at(1)) + "ABCDHFPQRS"[at(2) % 10];
+    case 5:  // a report string
+      return reportString(material);
+    case 6:  // an X10 mouse report: three bytes of any value
+      return (at(1) % 2 ? std::string("\u009bM") : s + "M") + static_cast<char>(at(2)) + static_cast<char>(at(3)) +
+             static_cast<char>(at(4));
+    case 7:  // an SGR mouse report
+      return s + "<" + std::to_string(at(1)) + ";" + std::to_string(1 + at(2) * 3) + ";" + std::to_string(1 + at(3)) +
+             (at(4) % 2 ? "M" : "m");
     default:  // an SS3 final of no key
       return std::string("\x1bO") + "GIJKLNTUVWYZefghiz"[at(1) % 18];
   }

@@ -340,8 +340,10 @@ TEST(KeyDecoder, TerminalKeyStringsComeBeforeTheBuiltInForms) {
                                   {"\x1b[9$", ext(90)},   // ends in an intermediate byte
                                   {"\x1b[5z", ext(91)},   // begins a longer one
                                   {"\x1b[5z1", ext(92)},  // never seen: z ends the sequence
-                                  {"\x1bOQ", ext(60)},    // a second reading: the first counts
-                                  {"\x1bq", ext(113)},    // ESC and one byte
+                                  // Begins a longer one and no final byte ends it: never seen.
+                                  {"\x1b[9", ext(89)},
+                                  {"\x1bOQ", ext(60)},  // a second reading: the first counts
+                                  {"\x1bq", ext(113)},  // ESC and one byte
                                   // Not taken: a bare introducer, a control byte inside,
                                   // no ESC, too long, Ctrl-Break.
                                   {"\x1b[", ext(1)},
@@ -355,7 +357,8 @@ TEST(KeyDecoder, TerminalKeyStringsComeBeforeTheBuiltInForms) {
   // clang-format off
   const Case cases[] = {
       {"\x1bOQ", {ch('/')}},       {"\x1bOQx", {ch('/'), ch('x')}}, {"\x1b[11~", {ext(59)}},
-      {"\x1b[G", {ext(76)}},       {"\x1b[9$x", {ext(90), ch('x')}}, {"\x1b[5z", {ext(91)}},
+      {"\x1b[G", {ext(76)}},       {"\x1b[9$x", {ext(90), ch('x')}}, {"\x1b[9$", {ext(90)}},
+      {"\x1b[5z", {ext(91)}},
       {"\x1b[5z1", {ext(91), ch('1')}}, {"\x1bq", {ext(113)}},
       {"\x1b[", {ext(26)}},        {"\x1bO", {ext(24)}},            {"\x1b[1\x01", {ch(1, 30)}},
       {"\x7f", {ch(8, 14)}},       {"\x1b[3~", {ext(83)}},          {"\x1bq1", {ext(113), ch('1')}},
@@ -374,6 +377,149 @@ TEST(KeyDecoder, KeysInARow) {
       {"\x1b[A\x1b[A", {ext(72), ext(72)}},
       {"\x1bx\x1b[1;5D", {ext(45), ext(115)}},
   });
+}
+
+// ---- Reports --------------------------------------------------------------------
+
+// What terminals send unasked: answers to another program's queries, passed
+// on by a multiplexer, and mouse reports.
+const std::pair<const char*, std::string> kReports[] = {
+    {"OSC 11 colour, ST", "\x1b]11;rgb:0000/0000/0000\x1b\\"},
+    {"OSC 11 colour, BEL", "\x1b]11;rgb:ffff/ffff/ffff\x07"},
+    {"OSC 10 colour, C1 OSC and ST", "\u009d10;rgb:1c1c/1c1c/1c1c\u009c"},
+    {"OSC 4 palette entry", "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\"},
+    {"OSC 52 clipboard", "\x1b]52;c;aGVsbG8gd29ybGQ=\x07"},
+    {"OSC with UTF-8 title", "\x1b]l\u00e9t\u00e9 \u2603\x1b\\"},
+    {"OSC, empty", "\x1b]\x07"},
+    {"DCS version", "\x1bP>|XTerm(388)\x1b\\"},
+    {"DCS status string", "\x1bP1$r0;1;4m\x1b\\"},
+    {"DCS capability", "\x1bP1+r544e=787465726d2d323536636f6c6f72\x1b\\"},
+    {"DCS, C1 DCS and ST", "\u0090>|tmux 3.3a\u009c"},
+    {"DCS, empty", "\x1bP\x1b\\"},
+    {"APC graphics reply", "\x1b_Gi=31;OK\x1b\\"},
+    {"PM", "\x1b^private message\x1b\\"},
+    {"SOS", "\x1bXstart of string\x1b\\"},
+    {"C1 APC, PM and SOS, BEL", "\u009f1\x07\u009e2\x07\u00983\x07"},
+    {"X10 mouse press", "\x1b[M !!"},
+    {"X10 mouse release far right", "\x1b[M#\xff\xd8"},
+    {"X10 mouse with bytes that look like keys", "\x1b[M`b\x7f"},
+    {"X10 mouse, C1 CSI", "\u009bM@qq"},
+    {"SGR mouse press", "\x1b[<0;10;5M"},
+    {"SGR mouse release", "\x1b[<0;10;5m"},
+    {"SGR mouse wheel", "\x1b[<65;200;100M"},
+    {"SGR mouse, C1 CSI", "\u009b<2;1;1m"},
+    {"urxvt mouse", "\x1b[32;10;5M"},
+    {"device attributes", "\x1b[?64;1;2;6;22c"},
+    {"secondary device attributes", "\x1b[>41;388;0c"},
+    {"focus in and out", "\x1b[I\x1b[O"},
+};
+
+// Each report between two keys, its bytes arriving in two reads split at
+// every place: the keys, and nothing of the report.
+TEST(KeyDecoder, ReportsAreDroppedWholeWhereverTheyAreSplit) {
+  const std::pair<std::string, std::string> around[] = {{"x", "y"}, {"\x1b[3~", "\r"}, {"b", "\x1bOP"}};
+  const Keys aroundKeys[] = {{ch('x'), ch('y')}, {ext(83), ch(13, 28)}, {ch('b'), ext(59)}};
+  for (const auto& [name, report] : kReports) {
+    for (std::size_t k = 0; k < std::size(around); ++k) {
+      const std::string bytes = around[k].first + report + around[k].second;
+      for (std::size_t split = 0; split <= bytes.size(); ++split) {
+        for (const KeyDecoderSetup& setup : {KeyDecoderSetup{false, {}}, KeyDecoderSetup{true, {}}}) {
+          KeyDecoder d(setup);
+          Keys out;
+          d.feed(std::string_view(bytes).substr(0, split), 1000, out);
+          d.tick(1000 + KeyDecoder::kEscapeWaitMs - 1, out);
+          d.feed(std::string_view(bytes).substr(split), 1000 + KeyDecoder::kEscapeWaitMs - 1, out);
+          d.tick(5000, out);
+          EXPECT_EQ(out, aroundKeys[k]) << name << " split at " << split << ": " << printable(bytes);
+        }
+      }
+    }
+  }
+}
+
+TEST(KeyDecoder, C1ControlsInUtf8AreTheirSevenBitForms) {
+  const KeyDecoderSetup withEntry{false, {{"\x1b[G", ext(76)}}};
+  // clang-format off
+  expectCases({
+      {"\u009bA", {ext(72)}},          {"\u009b1;5D", {ext(115)}},  {"\u009b3~", {ext(83)}},
+      {"\u009b[A", {ext(59)}},         {"\u008fP", {ext(59)}},      {"\u008fA", {ext(72)}},
+      {"\u009bAx", {ext(72), ch('x')}},
+      // A C1 control after ESC begins afresh, as a second ESC does.
+      {"\x1b\u009bA", {ch(27, 1), ext(72)}},
+      // Alone it is no key: no Alt-[ as ESC [ alone is.
+      {"\u009b", {}},                  {"\u008f", {}},              {"\u009d", {}},
+      // ST outside a string, and the C1 controls that begin nothing here.
+      {"\u009cx", {ch('x')}},          {"\u0085x", {ch('x')}},      {"\u0080\u009a", {}},
+      {"\u008ex", {ch('x')}},
+  });
+  // clang-format on
+  EXPECT_EQ(decodeWith(withEntry, "\u009bG"), Keys{ext(76)});
+}
+
+TEST(KeyDecoder, AStringIntroducerAloneIsItsKeyWithAlt) {
+  const std::pair<char, int> introducers[] = {{']', 27}, {'P', 25}, {'X', 45}, {'^', 125}, {'_', 130}};
+  for (const auto& [introducer, scan] : introducers) {
+    const std::string bytes = std::string("\x1b") + introducer;
+    SCOPED_TRACE(printable(bytes));
+    {  // nothing within the Esc wait: the Alt key, then the next key on its own
+      KeyDecoder d;
+      Keys out;
+      d.feed(bytes, 0, out);
+      EXPECT_EQ(d.deadline(), KeyDecoder::kEscapeWaitMs);
+      d.tick(KeyDecoder::kEscapeWaitMs - 1, out);
+      EXPECT_TRUE(out.empty());
+      d.feed('x', KeyDecoder::kEscapeWaitMs, out);
+      EXPECT_EQ(out, (Keys{ext(scan), ch('x')}));
+    }
+    {  // a byte within the wait: a string, never typed
+      KeyDecoder d;
+      Keys out;
+      d.feed(bytes, 0, out);
+      d.feed('x', KeyDecoder::kEscapeWaitMs - 1, out);
+      d.tick(1000, out);
+      EXPECT_TRUE(out.empty());
+    }
+  }
+}
+
+TEST(KeyDecoder, AReportThatNeverEndsIsGivenUp) {
+  const std::size_t bound = KeyDecoder::kMaxReportBytes;
+  const std::string body(bound, 'a');
+  // clang-format off
+  expectCases({
+      // Cut off by the next sequence: that is read.
+      {"\x1b]11;rgb:0000\x1b[A", {ext(72)}},
+      {"\x1bP>|XTerm\x1b[B", {ext(80)}},
+      {"\x1b]11;rgb\x1bx", {ext(45)}},
+      // The longest string dropped whole, with either terminator.
+      {"\x1b]" + body + "\x07z", {ch('z')}},
+      {"\x1bP" + body + "\x1b\\z", {ch('z')}},
+      // One byte more and it is given up there: that byte and what follows
+      // are read as keys.
+      {"\x1b]" + body + "bz\x07", {ch('b'), ch('z'), ch(7, 34)}},
+      {"\u009d" + body + "\x1b[A", {ext(72)}},
+      {"\u009d" + body + "\u00e9", {ch(130)}},
+      // A mouse report takes its three bytes and no more.
+      {"\x1b[M ab", {}},                 {"\x1b[M abx", {ch('x')}},
+  });
+  // clang-format on
+  {  // silence ends it like any sequence: the next key is read
+    KeyDecoder d;
+    Keys out;
+    d.feed("\x1b]11;rgb:00", 0, out);
+    EXPECT_EQ(d.deadline(), KeyDecoder::kSequenceWaitMs);
+    d.feed("00/00", 90, out);
+    d.feed('x', 90 + KeyDecoder::kSequenceWaitMs, out);
+    EXPECT_EQ(out, Keys{ch('x')});
+    EXPECT_FALSE(d.pending());
+  }
+  {  // the ESC of a terminator split from its backslash still ends the string
+    KeyDecoder d;
+    Keys out;
+    d.feed("\x1b]11;rgb:0000/0000/0000\x1b", 0, out);
+    d.feed("\\x", 60, out);
+    EXPECT_EQ(out, Keys{ch('x')});
+  }
 }
 
 // ---- Time -----------------------------------------------------------------------

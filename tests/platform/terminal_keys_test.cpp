@@ -33,8 +33,8 @@ struct TerminfoEntry {
   std::string smkx;
   // Every string capability whose name begins with k, in the entry's order.
   std::vector<std::pair<std::string, std::string>> keyStrings;
-  // terminfoKeyStrings over tigetstr, as the program calls it.
-  std::vector<TerminalKeyString> terminalKeys;
+  // The decoder's set-up from the entry over tigetstr, as the program makes it.
+  KeyDecoderSetup setup;
 };
 std::optional<TerminfoEntry> loadEntry(const std::string& name);
 
@@ -241,8 +241,7 @@ class TerminalKeys : public ::testing::Test {
     if (terminal != kNormalModeOnly) {
       const TerminfoEntry* entry = entryFor(terminal);
       if (!entry) return nullptr;
-      setup.applicationCursorKeys = entry->smkx.find("\x1b[?1h") != std::string::npos;
-      setup.terminalKeys = entry->terminalKeys;
+      setup = entry->setup;
     }
     return &decoders_.emplace(terminal, KeyDecoder(setup)).first->second;
   }
@@ -327,7 +326,7 @@ TEST_F(TerminalKeys, ApplicationCursorKeysWhereTheEntrySetsThem) {
   for (const auto& [name, application] : expected) {
     const TerminfoEntry* entry = entryFor(name);
     if (entry) {
-      EXPECT_EQ(entry->smkx.find("\x1b[?1h") != std::string::npos, application) << name;
+      EXPECT_EQ(entry->setup.applicationCursorKeys, application) << name;
     }
   }
 }
@@ -364,7 +363,7 @@ std::optional<TerminfoEntry> loadEntry(const std::string& name) {
         i < standard ? strnames[i] : type.ext_Names[type.ext_Booleans + type.ext_Numbers + (i - standard)];
     if (cap.starts_with("k")) entry.keyStrings.emplace_back(cap, s);
   }
-  entry.terminalKeys = terminfoKeyStrings([](const char* cap) -> const char* { return tigetstr(cap); });
+  entry.setup = terminfoKeySetup([](const char* cap) -> const char* { return tigetstr(cap); }, entry.smkx);
   del_curterm(cur_term);
   return entry;
 }

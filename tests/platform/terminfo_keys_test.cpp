@@ -4,6 +4,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace trelkova {
 namespace {
@@ -88,6 +90,22 @@ TEST(TerminfoKeys, TheKeypadComesLast) {
   std::vector<KeyPress> out;
   decoder.feed("\x1bOQ", 0, out);
   EXPECT_EQ(out, std::vector<KeyPress>{ext(60)});
+}
+
+// The cursor keys are in application mode exactly when the keypad string the
+// program sends sets that mode.
+TEST(TerminfoKeys, ApplicationCursorKeysWhenTheKeypadStringSetsThem) {
+  const std::pair<std::string, bool> cases[] = {
+      {"\x1b[?1h\x1b=", true},                                             // xterm, PuTTY, st
+      {"\x1b=\x1b[?1h", true},  {"\x1b[?1h", true},     {"\x1b=", false},  // the keypad alone: rxvt
+      {"\x1b[?1l\x1b=", false}, {"\x1b[?1000h", false}, {"", false},       // no smkx: linux, vt220
+  };
+  for (const auto& [keypadOn, application] : cases) {
+    const KeyDecoderSetup setup = terminfoKeySetup(
+        [](const char* cap) -> const char* { return std::string_view(cap) == "kcub1" ? "\x1bOD" : nullptr; }, keypadOn);
+    EXPECT_EQ(setup.applicationCursorKeys, application) << ::testing::PrintToString(keypadOn);
+    EXPECT_EQ(setup.terminalKeys.size(), 1U);
+  }
 }
 
 }  // namespace

@@ -756,6 +756,12 @@ termios PtySession::currentTermios() const {
   return now;
 }
 
+int PtySession::terminalFileStatusFlags() const {
+  const int flags = fcntl(slave_, F_GETFL);
+  if (flags < 0) fail("fcntl");
+  return flags;
+}
+
 // ---------------------------------------------------------------------------
 
 std::string termiosDifference(const termios& expected, const termios& actual) {

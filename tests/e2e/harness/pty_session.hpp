@@ -238,6 +238,10 @@ class PtySession {
   // --- terminal modes of the pty ---
   const termios& termiosAtStart() const { return termiosAtStart_; }
   termios currentTermios() const;
+  // The file status flags (O_NONBLOCK, ...) of the pty's open file, which the
+  // child's standard streams on the terminal share with this process, as a
+  // shell's do with the shell.
+  int terminalFileStatusFlags() const;
 
  private:
   // What is read while waiting: everything, or only the supervisor's reports
