@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/terminal_description.hpp"
+#include "platform/terminal_of_process.hpp"
 #include "platform/terminfo_entry_check.hpp"
 #include "platform/terminfo_reader.hpp"
 #include "support/compiled_entry.hpp"
@@ -43,7 +44,7 @@ BENCHMARK(BM_EntryRead)->Unit(benchmark::kMicrosecond);
 
 void BM_DescribeTerminal(benchmark::State& state) {
   for (auto _ : state) {
-    TerminalDescription description = describeTerminal(measuredTerm);
+    TerminalDescription description = readTerminalDescription(measuredTerm);
     benchmark::DoNotOptimize(description);
   }
 }

@@ -1,7 +1,6 @@
 #include "platform/colour_depth.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string_view>
 
 namespace trelkova {
@@ -24,10 +23,6 @@ std::string directForm(int selector, Rgb colour) {
 }
 
 }  // namespace
-
-ColourEnvironment colourEnvironmentOfProcess() {
-  return {std::getenv("COLORTERM"), std::getenv("NO_COLOR"), std::getenv("STY") && !std::getenv("TMUX")};
-}
 
 ColourChoice chooseColours(const ColourDeclarations& declared, const ColourEnvironment& environment) {
   ColourChoice choice;

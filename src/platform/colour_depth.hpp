@@ -116,7 +116,6 @@ struct ColourEnvironment {
   const char* noColor = nullptr;
   bool gnuScreenWindow = false;
 };
-ColourEnvironment colourEnvironmentOfProcess();
 
 // The chosen depth and the SGR parameters of each PC colour.
 struct ColourChoice {

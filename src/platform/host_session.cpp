@@ -15,6 +15,7 @@
 #include "platform/stdout_sink.hpp"
 #include "platform/terminal_description.hpp"
 #include "platform/terminal_locale.hpp"
+#include "platform/terminal_of_process.hpp"
 #include "platform/terminfo_keys.hpp"
 #include "platform/tty_display.hpp"
 #include "platform/tty_keys.hpp"
@@ -59,7 +60,7 @@ std::unique_ptr<HostSession> HostSession::start() {
   p.ttyOwned = terminalHandle.owned;
   if (p.ttyFd >= 0) {
     // The terminal's own description decides what is sent and how keys read.
-    TerminalDescription terminal = describeTerminal(term, colourEnvironmentOfProcess());
+    TerminalDescription terminal = readTerminalDescription(term, colourEnvironmentOfProcess());
     // A terminal that cannot place the cursor is never drawn on.
     if (terminal.cannotAddressCursor) {
       throw cannotStart(terminal.reason.empty() ? "the terminal (" + termText + ") cannot place the cursor"

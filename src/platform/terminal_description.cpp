@@ -7,7 +7,6 @@
 
 #include "platform/colour_depth.hpp"
 #include "platform/terminfo_parameters.hpp"
-#include "platform/terminfo_reader.hpp"
 
 // The terminfo library's header defines many short macros (lines, columns,
 // clear, ...): it comes last, and only tiparm is used, on strings checked first.
@@ -199,13 +198,9 @@ TerminalDescription describeTerminal(const std::string& name, const TerminfoEntr
   return description;
 }
 
-TerminalDescription describeTerminal(const char* term, const ColourEnvironment& environment) {
-  std::optional<TerminfoEntry> entry;
-  if (term && *term) entry = readTerminfoEntry(term);
-  if (entry) return describeTerminal(term, *entry, environment);
-  // The built-in family: no TERM, an unknown one, or an entry not read.
+TerminalDescription describeUnknownTerminal(const std::string& name, const ColourEnvironment& environment) {
   TerminalDescription unknown;
-  if (term) unknown.name = term;
+  unknown.name = name;
   useColours(unknown.caps, chooseColours(builtinColourDeclarations(), environment));
   return unknown;
 }

@@ -33,8 +33,8 @@ struct TerminalDescription {
 TerminalDescription describeTerminal(const std::string& name, const TerminfoEntry& entry,
                                      const ColourEnvironment& environment = {});
 
-// Reads the entry of the terminal named term (nullptr or empty: none) and
-// describes it.
-TerminalDescription describeTerminal(const char* term, const ColourEnvironment& environment = {});
+// A terminal with no entry to read (no TERM, an unknown one, an entry file not
+// read): the built-in family, its colours chosen the same way.
+TerminalDescription describeUnknownTerminal(const std::string& name, const ColourEnvironment& environment = {});
 
 }  // namespace trelkova

@@ -14,6 +14,7 @@
 #include "e2e/harness/cp437_glyphs.hpp"
 #include "e2e/harness/pc_colours.hpp"
 #include "platform/terminal_description.hpp"
+#include "platform/terminal_of_process.hpp"
 #include "platform/terminal_renderer.hpp"
 
 namespace trelkova {
@@ -88,7 +89,7 @@ std::vector<Capabilities> capabilitySets() {
   std::vector<Capabilities> sets{{"built-in", builtinCapabilities()}};
   for (const char* term : {"xterm-256color", "screen", "tmux-256color", "linux", "putty", "rxvt-unicode-256color",
                            "st-256color", "vt220"}) {
-    TerminalDescription description = describeTerminal(term);
+    TerminalDescription description = readTerminalDescription(term);
     if (description.known && !description.cannotAddressCursor) sets.push_back({term, description.caps});
   }
   // The other colour depths: direct colour from the entry and from COLORTERM, none from NO_COLOR.
@@ -101,7 +102,7 @@ std::vector<Capabilities> capabilitySets() {
                 {"built-in COLORTERM=24bit", nullptr, {"24bit", nullptr}},
                 {"xterm-256color NO_COLOR=1", "xterm-256color", {nullptr, "1"}}};
   for (const auto& depth : depths) {
-    TerminalDescription description = describeTerminal(depth.term, depth.environment);
+    TerminalDescription description = readTerminalDescription(depth.term, depth.environment);
     if (!description.cannotAddressCursor) sets.push_back({depth.name, description.caps});
   }
   return sets;

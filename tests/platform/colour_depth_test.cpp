@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/terminal_description.hpp"
+#include "platform/terminal_of_process.hpp"
 
 namespace trelkova {
 namespace {
@@ -62,7 +63,7 @@ TEST(ColourDepth, TheTerminalsDeclarationsAndTheEnvironmentChooseTheDepth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.term ? c.term : "(no TERM)") + " COLORTERM=" + (c.colorTerm ? c.colorTerm : "-") +
                  " NO_COLOR=" + (c.noColor ? c.noColor : "-"));
-    TerminalDescription description = describeTerminal(c.term, {c.colorTerm, c.noColor});
+    TerminalDescription description = readTerminalDescription(c.term, {c.colorTerm, c.noColor});
     if (c.term && !description.known && std::string(c.term) != "no-such-terminal") {
       GTEST_SKIP() << "no terminfo entry " << c.term;
     }
@@ -72,7 +73,7 @@ TEST(ColourDepth, TheTerminalsDeclarationsAndTheEnvironmentChooseTheDepth) {
 
 TEST(ColourDepth, EveryPcColourHasItsFormInEachDepth) {
   for (const char* colorTerm : {"truecolor", static_cast<const char*>(nullptr)}) {
-    const TerminalCapabilities caps = describeTerminal("xterm-256color", {colorTerm, nullptr}).caps;
+    const TerminalCapabilities caps = readTerminalDescription("xterm-256color", {colorTerm, nullptr}).caps;
     for (std::size_t n = 0; n < 16; ++n) {
       const Rgb rgb = pcPalette[n];
       const std::string wanted = colorTerm ? "38;2;" + std::to_string(rgb.red) + ";" + std::to_string(rgb.green) + ";" +

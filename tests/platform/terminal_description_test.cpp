@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/terminal_description.hpp"
+#include "platform/terminal_of_process.hpp"
 #include "platform/terminfo_entry_check.hpp"
 #include "platform/terminfo_parameters.hpp"
 #include "platform/terminfo_reader.hpp"
@@ -208,12 +209,12 @@ TEST(TerminalDescription, TheEntriesTheReadmeListsYieldWhatItSays) {
 TEST(TerminalDescription, NoEntryGivesTheBuiltInFamily) {
   for (const char* term : {"", "no-such-terminal-anywhere", "../x/xterm", "x/xterm", ".", ".."}) {
     SCOPED_TRACE(term);
-    const TerminalDescription d = describeTerminal(term);
+    const TerminalDescription d = readTerminalDescription(term);
     EXPECT_FALSE(d.known);
     EXPECT_FALSE(d.cannotAddressCursor);
     EXPECT_TRUE(d.caps.omittedParameters);  // the built-in family
   }
-  const TerminalDescription dumb = describeTerminal("dumb");
+  const TerminalDescription dumb = readTerminalDescription("dumb");
   EXPECT_TRUE(dumb.cannotAddressCursor);
   EXPECT_EQ(dumb.reason, "the terminal (TERM=dumb) cannot place the cursor");
 }
