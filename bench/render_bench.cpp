@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/program.hpp"
-#include "platform/cp437.hpp"
-#include "platform/posix_host_files.hpp"
-#include "platform/terminal_renderer.hpp"
+#include "host/posix_host_files.hpp"
+#include "terminal/cp437.hpp"
+#include "terminal/terminal_renderer.hpp"
 
 namespace trelkova {
 namespace {

@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/terminal_description.hpp"
-#include "platform/terminal_of_process.hpp"
-#include "platform/terminfo_entry_check.hpp"
-#include "platform/terminfo_reader.hpp"
+#include "host/terminal_of_process.hpp"
+#include "host/terminfo_reader.hpp"
 #include "support/compiled_entry.hpp"
+#include "terminal/terminal_description.hpp"
+#include "terminal/terminfo_entry_check.hpp"
 
 namespace trelkova {
 namespace {

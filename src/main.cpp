@@ -12,10 +12,10 @@
 
 #include "app/end_services.hpp"
 #include "app/program.hpp"
-#include "platform/command_line.hpp"
-#include "platform/host_session.hpp"
-#include "platform/posix_host_files.hpp"
-#include "platform/standard_descriptors.hpp"
+#include "host/command_line.hpp"
+#include "host/host_session.hpp"
+#include "host/posix_host_files.hpp"
+#include "host/standard_descriptors.hpp"
 #include "runtime/program_end.hpp"
 
 namespace {

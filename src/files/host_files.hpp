@@ -1,6 +1,6 @@
 #pragma once
 // The host calls the record-file service makes, as one seam: the real one
-// works on the drive folders of the host (platform/posix_host_files.hpp),
+// works on the drive folders of the host (host/posix_host_files.hpp),
 // tests put their own in to produce each host failure.
 //
 // A call that fails gives the condition the host layer found its failure to

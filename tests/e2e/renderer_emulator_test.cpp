@@ -13,9 +13,9 @@
 
 #include "e2e/harness/cp437_glyphs.hpp"
 #include "e2e/harness/pc_colours.hpp"
-#include "platform/terminal_description.hpp"
-#include "platform/terminal_of_process.hpp"
-#include "platform/terminal_renderer.hpp"
+#include "host/terminal_of_process.hpp"
+#include "terminal/terminal_description.hpp"
+#include "terminal/terminal_renderer.hpp"
 
 namespace trelkova {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files/files_test_support.hpp"
-#include "platform/posix_host_files.hpp"
+#include "host/posix_host_files.hpp"
 
 namespace trelkova {
 namespace {

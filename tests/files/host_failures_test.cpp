@@ -11,7 +11,7 @@
 
 #include "files/files_test_support.hpp"
 #include "files/record_files.hpp"
-#include "platform/posix_host_files.hpp"
+#include "host/posix_host_files.hpp"
 
 namespace trelkova {
 namespace {

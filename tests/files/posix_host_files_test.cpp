@@ -1,4 +1,4 @@
-#include "platform/posix_host_files.hpp"
+#include "host/posix_host_files.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/files_test_support.hpp"
-#include "platform/posix_host_files.hpp"
+#include "host/posix_host_files.hpp"
 #include "runtime/call_place.hpp"
 
 namespace trelkova {

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
-#include "platform/key_decoder.hpp"
 #include "support/pc_key_pairs.hpp"
+#include "terminal/key_decoder.hpp"
 
 namespace {
 

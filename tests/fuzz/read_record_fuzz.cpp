@@ -28,7 +28,7 @@
 
 #include "files/record_files.hpp"
 #include "fuzz_support.hpp"
-#include "platform/posix_host_files.hpp"
+#include "host/posix_host_files.hpp"
 #include "runtime/runtime_error.hpp"
 
 namespace {

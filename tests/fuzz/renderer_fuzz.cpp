@@ -12,8 +12,8 @@
 #include <string>
 
 #include "fuzz_support.hpp"
-#include "platform/cp437.hpp"
-#include "platform/terminal_renderer.hpp"
+#include "terminal/cp437.hpp"
+#include "terminal/terminal_renderer.hpp"
 
 namespace {
 

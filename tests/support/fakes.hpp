@@ -1,5 +1,5 @@
 #pragma once
-// Fakes of the platform layer for in-process tests.
+// Fakes of the host layer for in-process tests.
 #include <deque>
 #include <optional>
 #include <string>

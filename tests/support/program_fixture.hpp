@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/program.hpp"
-#include "platform/posix_host_files.hpp"
+#include "host/posix_host_files.hpp"
 #include "support/fakes.hpp"
 
 namespace trelkova::testing {

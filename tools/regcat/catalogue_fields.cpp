@@ -10,8 +10,8 @@
 
 #include "console/text.hpp"
 
-#include "platform/cp437.hpp"
 #include "regcat/tool_failure.hpp"
+#include "terminal/cp437.hpp"
 
 namespace trelkova {
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/posix_host_files.hpp"
+#include "host/posix_host_files.hpp"
 #include "regcat/catalogue_checks.hpp"
 #include "regcat/catalogue_csv.hpp"
 #include "regcat/catalogue_file.hpp"

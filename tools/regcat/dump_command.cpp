@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "platform/posix_host_files.hpp"
+#include "host/posix_host_files.hpp"
 #include "regcat/catalogue_csv.hpp"
 #include "regcat/catalogue_file.hpp"
 #include "regcat/command_arguments.hpp"

@@ -1,0 +1,66 @@
+#include "host/raw_mode.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/signals.hpp"
+
+namespace trelkova {
+
+termios rawModeOf(const termios& original) {
+  termios raw = original;
+  // Input: a break is not SIGINT (BRKINT) and not marked (PARMRK, IGNBRK); the
+  // eighth bit stays (ISTRIP, for UTF-8); Enter arrives as 13, not turned into
+  // 10 or dropped (ICRNL, INLCR, IGNCR); Ctrl-S and Ctrl-Q are keys, not flow
+  // control (IXON).
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  // Output: sent as it is, so a line feed moves down and keeps the column
+  // (the renderer positions every run itself).
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  // Local: no echo (ECHO, ECHONL); bytes as they come, not lines (ICANON);
+  // Ctrl-C, Ctrl-Z and Ctrl-\ arrive as keys, not signals (ISIG); Ctrl-V and
+  // Ctrl-O are keys too (IEXTEN).
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // Eight data bits, no parity.
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  // A read returns once one byte is there; the key reader polls before it
+  // reads, so it never blocks where it should not, and 0 means hangup.
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+bool enterRawMode(int fd, TerminalModes& modes) {
+  termios original{};
+  if (::tcgetattr(fd, &original) != 0) return false;
+  const termios raw = rawModeOf(original);
+  modes = TerminalModes{fd, original, raw, false};
+  // TCSANOW: keys typed before the start stay there as type-ahead.
+  while (::tcsetattr(fd, TCSANOW, &raw) != 0) {
+    if (errno != EINTR) return false;
+  }
+  modes.active = true;
+  setSignalTerminal(fd, original, raw);
+
+  // tcsetattr succeeds when any one change was made: check that all were.
+  termios now{};
+  if (::tcgetattr(fd, &now) != 0 || (now.c_lflag & (ECHO | ICANON | ISIG)) != 0 || (now.c_oflag & OPOST) != 0) {
+    leaveRawMode(modes);
+    return false;
+  }
+  return true;
+}
+
+void leaveRawMode(TerminalModes& modes) {
+  if (!modes.active) return;
+  modes.active = false;
+  clearSignalTerminal();
+  // TCSAFLUSH: what was sent is drained first, and keys left unread (the tail
+  // of a key sequence) do not reach the shell.
+  while (::tcsetattr(modes.fd, TCSAFLUSH, &modes.original) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace trelkova

@@ -1,0 +1,31 @@
+#pragma once
+// Reads a terminal's terminfo entry through the terminfo library, after the
+// entry's file has been found the way the library finds it and checked
+// (terminfo_entry_check.hpp). Nothing here decides what the entry means.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "terminal/terminfo_entry.hpp"
+
+namespace trelkova {
+
+// Where the terminfo library looks for entries, in its order: $TERMINFO,
+// ~/.terminfo, each folder of $TERMINFO_DIRS (an empty one is the system's
+// own), then the system folders. The environment counts only where it is
+// trusted (not in a set-user-id run); nullptr is an unset variable.
+struct TerminfoEnvironment {
+  const char* terminfo = nullptr;
+  const char* home = nullptr;
+  const char* terminfoDirs = nullptr;
+  bool trusted = true;
+};
+std::vector<std::string> terminfoFolders(const TerminfoEnvironment& environment);
+
+// The entry of the terminal named term; none where the name is no entry's,
+// the first file of that name is not a sound compiled entry (a FIFO, a device,
+// a corrupted or truncated file: never read by the library), or there is no
+// database.
+std::optional<TerminfoEntry> readTerminfoEntry(const std::string& term);
+
+}  // namespace trelkova

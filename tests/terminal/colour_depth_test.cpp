@@ -1,0 +1,130 @@
+#include "terminal/colour_depth.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/terminal_of_process.hpp"
+#include "terminal/terminal_description.hpp"
+
+namespace trelkova {
+namespace {
+
+// The depth and three colours chosen: a normal foreground, a bright one and a background.
+struct Chosen {
+  ColourSupport colours;
+  std::string blue, yellow, brownBackground;
+  bool operator==(const Chosen&) const = default;
+};
+void PrintTo(const Chosen& c, std::ostream* out) {
+  *out << static_cast<int>(c.colours) << " fg1 " << c.blue << " fg14 " << c.yellow << " bg6 " << c.brownBackground;
+}
+
+Chosen chosenOf(const TerminalCapabilities& caps) {
+  return {caps.colours, caps.foregroundParameters[1], caps.foregroundParameters[14], caps.backgroundParameters[6]};
+}
+
+const Chosen direct{ColourSupport::direct, "38;2;0;0;170", "38;2;255;255;85", "48;2;170;85;0"};
+const Chosen palette256{ColourSupport::palette256, "38;5;19", "38;5;227", "48;5;130"};
+const Chosen sixteen{ColourSupport::sixteen, "34", "93", "43"};
+const Chosen eight{ColourSupport::eight, "34", "", "43"};
+const Chosen none{ColourSupport::none, "", "", ""};
+
+TEST(ColourDepth, TheTerminalsDeclarationsAndTheEnvironmentChooseTheDepth) {
+  struct Case {
+    const char* term;  // nullptr: none (the built-in family)
+    const char* colorTerm;
+    const char* noColor;
+    Chosen chosen;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {nullptr,            nullptr,     nullptr, sixteen},
+      {nullptr,            "truecolor", nullptr, direct},
+      {"no-such-terminal", "24bit",     nullptr, direct},
+      {nullptr,            "yes",       nullptr, sixteen},
+      {"xterm-256color",   nullptr,     nullptr, palette256},
+      {"xterm-256color",   "truecolor", nullptr, direct},
+      {"xterm-256color",   "",          nullptr, palette256},
+      {"xterm-direct",     nullptr,     nullptr, direct},   // its RGB
+      {"screen.xterm-256color", nullptr, nullptr, palette256},
+      {"tmux-256color",    nullptr,     nullptr, palette256},
+      {"tmux-256color",    "truecolor", nullptr, direct},
+      {"rxvt-unicode-256color", nullptr, nullptr, palette256},
+      {"xterm-16color",    nullptr,     nullptr, sixteen},
+      {"linux",            nullptr,     nullptr, eight},
+      {"screen",           nullptr,     nullptr, eight},
+      {"vt220",            "truecolor", nullptr, none},     // no colours to begin with
+      {"xterm-256color",   "truecolor", "1",     none},
+      {nullptr,            nullptr,     "yes",   none},
+      {"xterm-256color",   nullptr,     "",      palette256}, // empty: not set
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term ? c.term : "(no TERM)") + " COLORTERM=" + (c.colorTerm ? c.colorTerm : "-") +
+                 " NO_COLOR=" + (c.noColor ? c.noColor : "-"));
+    TerminalDescription description = readTerminalDescription(c.term, {c.colorTerm, c.noColor});
+    if (c.term && !description.known && std::string(c.term) != "no-such-terminal") {
+      GTEST_SKIP() << "no terminfo entry " << c.term;
+    }
+    EXPECT_EQ(chosenOf(description.caps), c.chosen);
+  }
+}
+
+TEST(ColourDepth, EveryPcColourHasItsFormInEachDepth) {
+  for (const char* colorTerm : {"truecolor", static_cast<const char*>(nullptr)}) {
+    const TerminalCapabilities caps = readTerminalDescription("xterm-256color", {colorTerm, nullptr}).caps;
+    for (std::size_t n = 0; n < 16; ++n) {
+      const Rgb rgb = pcPalette[n];
+      const std::string wanted = colorTerm ? "38;2;" + std::to_string(rgb.red) + ";" + std::to_string(rgb.green) + ";" +
+                                                 std::to_string(rgb.blue)
+                                           : "38;5;" + std::to_string(pcPaletteEntries[n]);
+      EXPECT_EQ(caps.foregroundParameters[n], wanted) << n;
+      if (n < 8) {
+        EXPECT_EQ(caps.backgroundParameters[n], "4" + wanted.substr(1)) << n;
+      }
+    }
+  }
+}
+
+// The chosen entries are the nearest by any measure that matters here: no
+// other entry of 16-255 has a smaller largest channel error.
+TEST(ColourDepth, TheChosenPaletteEntriesAreTheNearest) {
+  auto largestError = [](Rgb a, Rgb b) {
+    return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+  };
+  const int errors[16] = {0, 5, 5, 5, 5, 5, 10, 2, 3, 10, 10, 10, 10, 10, 10, 0};
+  for (std::size_t n = 0; n < 16; ++n) {
+    const int chosen = largestError(paletteEntryColour(pcPaletteEntries[n]), pcPalette[n]);
+    EXPECT_EQ(chosen, errors[n]) << n;
+    for (int index = 16; index < 256; ++index) {
+      EXPECT_GE(largestError(paletteEntryColour(index), pcPalette[n]), chosen) << n << " " << index;
+    }
+  }
+}
+
+// An entry's own direct-colour form wins over the ISO 8613-6 one; without
+// colours there is none, whatever else is declared.
+TEST(ColourDepth, TheEntrysDirectFormIsUsedWhereItHasOne) {
+  ColourDeclarations declared = builtinColourDeclarations();
+  declared.rgb = true;
+  for (std::size_t n = 0; n < 16; ++n) declared.rgbForegrounds[n] = "38:2::" + std::to_string(n);
+  for (std::size_t n = 0; n < 8; ++n) declared.rgbBackgrounds[n] = "48:2::" + std::to_string(n);
+  ColourChoice choice = chooseColours(declared, {});
+  EXPECT_EQ(choice.colours, ColourSupport::direct);
+  EXPECT_EQ(choice.foregrounds[9], "38:2::9");
+  EXPECT_EQ(choice.backgrounds[3], "48:2::3");
+
+  declared.rgbBackgrounds[5].clear();  // not every colour in the entry's form: none of them
+  EXPECT_EQ(chooseColours(declared, {}).foregrounds[9], "38;2;85;85;255");
+
+  // In a window of GNU screen, COLORTERM is the terminal's outside it.
+  EXPECT_EQ(chooseColours(builtinColourDeclarations(), {"truecolor", nullptr, true}).colours, ColourSupport::sixteen);
+  EXPECT_EQ(chooseColours(declared, {"truecolor", nullptr, true}).colours, ColourSupport::direct);  // the entry's RGB
+
+  declared.palette = ColourSupport::none;
+  EXPECT_EQ(chooseColours(declared, {"truecolor", nullptr}).colours, ColourSupport::none);
+}
+
+}  // namespace
+}  // namespace trelkova

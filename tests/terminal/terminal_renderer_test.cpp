@@ -1,0 +1,235 @@
+#include "terminal/terminal_renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace trelkova {
+namespace {
+
+CellGrid gridOf(std::uint8_t attribute) {
+  CellGrid grid;
+  grid.fill(Cell{32, attribute});
+  return grid;
+}
+
+void put(CellGrid& grid, int row, int column, std::string_view codes, std::uint8_t attribute) {
+  for (unsigned char code : codes) grid[static_cast<std::size_t>(cellIndex(row, column++))] = Cell{code, attribute};
+}
+
+// A terminal showing a black screen with the cursor hidden, as after the first
+// frame: pen known (default foreground, black background), cursor not placed.
+struct Terminal {
+  TerminalPicture picture;
+  TerminalSize size;
+  GlyphSet glyphs = GlyphSet::utf8;
+
+  explicit Terminal(TerminalSize s = {}, GlyphSet g = GlyphSet::utf8) : size(s), glyphs(g) {}
+
+  std::string show(const CellGrid& grid, int row = 1, int column = 1, CursorShape cursor = CursorShape::hidden) {
+    std::string out;
+    encodeFrame(picture, grid, row, column, cursor, size, glyphs, out);
+    return out;
+  }
+};
+
+Terminal blackTerminal(TerminalSize size = {}, GlyphSet glyphs = GlyphSet::utf8) {
+  Terminal t(size, glyphs);
+  t.show(gridOf(0x07));
+  return t;
+}
+
+TEST(TerminalRenderer, FirstFrameHidesTheCursorAndClearsInTheCommonBackground) {
+  Terminal t;
+  EXPECT_EQ(t.show(gridOf(0x07)), "\x1b[?25l\x1b[0;40m\x1b[2J");
+  EXPECT_EQ(t.show(gridOf(0x07)), "");
+}
+
+TEST(TerminalRenderer, FirstFrameOnALargerTerminalClearsItInItsOwnColours) {
+  Terminal t(TerminalSize{30, 100});
+  CellGrid grid = gridOf(0x30);
+  std::string out = t.show(grid);
+  EXPECT_EQ(out.rfind("\x1b[?25l\x1b[0m\x1b[2J", 0), 0u) << out;
+  // The cyan reaches column 80 only: erased cell counts, never a line end.
+  EXPECT_NE(out.find("\x1b[80X"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1b[K"), std::string::npos) << out;
+  EXPECT_EQ(t.show(grid), "");
+}
+
+struct ChangeCase {
+  const char* name;
+  std::vector<std::tuple<int, int, std::string, std::uint8_t>> writes;
+  std::string expected;
+};
+
+class RendererChanges : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(RendererChanges, SendsOnlyWhatDiffers) {
+  Terminal t = blackTerminal();
+  CellGrid grid = gridOf(0x07);
+  for (const auto& [row, column, text, attribute] : GetParam().writes) put(grid, row, column, text, attribute);
+  EXPECT_EQ(t.show(grid), GetParam().expected);
+  EXPECT_EQ(t.show(grid), "") << "an unchanged screen sends nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RendererChanges,
+    ::testing::Values(
+        ChangeCase{"OneCell", {{3, 5, "A", 0x1E}}, "\x1b[3;5H\x1b[93;44mA"},
+        ChangeCase{"HomeWithoutParameters", {{1, 1, "x", 0x07}}, "\x1b[H\x1b[37mx"},
+        ChangeCase{"RowOneLeftOut", {{1, 10, "x", 0x07}}, "\x1b[;10H\x1b[37mx"},
+        ChangeCase{"ColumnOneLeftOut", {{7, 1, "x", 0x07}}, "\x1b[7H\x1b[37mx"},
+        // From just after the A the next row's start is a line feed and a return away.
+        ChangeCase{"NextRowStart", {{3, 5, "A", 0x07}, {4, 1, "B", 0x07}}, "\x1b[3;5H\x1b[37mA\n\rB"},
+        // A short gap of plain cells is written again rather than moved over.
+        ChangeCase{"ShortGapRewritten", {{2, 2, "a", 0x07}, {2, 4, "b", 0x07}}, "\x1b[2;2H\x1b[37ma b"},
+        ChangeCase{"LongGapMovedOver", {{2, 2, "a", 0x07}, {2, 40, "b", 0x07}}, "\x1b[2;2H\x1b[37ma\x1b[37Cb"},
+        ChangeCase{"BlinkOn", {{1, 1, "B", 0x87}}, "\x1b[H\x1b[37;5mB"},
+        // A whole row of new background: one erase to the line end.
+        ChangeCase{"RowOfBlanks", {{5, 1, std::string(80, ' '), 0x30}}, "\x1b[5H\x1b[46m\x1b[K"},
+        ChangeCase{"StretchOfBlanks", {{5, 11, std::string(30, ' '), 0x30}}, "\x1b[5;11H\x1b[46m\x1b[30X"},
+        ChangeCase{"FewBlanksAsSpaces", {{5, 11, "   ", 0x30}}, "\x1b[5;11H\x1b[46m   "},
+        // Blanks differ by background only: a new foreground on a blank is nothing.
+        ChangeCase{"BlankForegroundInvisible", {{9, 9, "  ", 0x0E}}, ""},
+        ChangeCase{"CodeZeroIsABlank", {{9, 9, std::string(2, '\0'), 0x07}}, ""},
+        // After a glyph of ambiguous width the next run is positioned again.
+        ChangeCase{"RunAfterBoxGlyphPositioned",
+                   {{1, 1, "\xCD", 0x07}, {1, 3, "x", 0x07}},
+                   "\x1b[H\x1b[37m\xE2\x95\x90\x1b[3Gx"},
+        ChangeCase{
+            "BoxGlyphs", {{1, 1, "\xC9\xCD\xBB", 0x1E}}, "\x1b[H\x1b[93;44m\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(TerminalRenderer, PcColoursMapOntoSgrColours) {
+  const int foreground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+  for (int n = 0; n < 16; ++n) {
+    Terminal t = blackTerminal();
+    CellGrid grid = gridOf(0x07);
+    put(grid, 1, 1, "X", static_cast<std::uint8_t>(n));
+    EXPECT_EQ(t.show(grid), "\x1b[H\x1b[" + std::to_string(foreground[n]) + "mX") << "foreground " << n;
+  }
+  const int background[8] = {40, 44, 42, 46, 41, 45, 43, 47};
+  for (int n = 1; n < 8; ++n) {
+    Terminal t = blackTerminal();
+    CellGrid grid = gridOf(0x07);
+    put(grid, 1, 1, "X", static_cast<std::uint8_t>(n << 4 | 7));
+    EXPECT_EQ(t.show(grid), "\x1b[H\x1b[37;" + std::to_string(background[n]) + "mX") << "background " << n;
+  }
+}
+
+TEST(TerminalRenderer, BlinkGoesOffWithoutResettingTheColours) {
+  Terminal t = blackTerminal();
+  CellGrid grid = gridOf(0x07);
+  put(grid, 1, 1, "B", 0x87);
+  t.show(grid);
+  put(grid, 1, 2, "C", 0x07);
+  EXPECT_EQ(t.show(grid), "\x1b[25mC");
+}
+
+TEST(TerminalRenderer, AsciiStandInsOutsideUtf8) {
+  Terminal t = blackTerminal({}, GlyphSet::ascii);
+  CellGrid grid = gridOf(0x07);
+  put(grid, 1, 1, "\xC9\xCD\xBB", 0x1E);
+  put(grid, 2, 1, "\xBA\x82", 0x1E);
+  EXPECT_EQ(t.show(grid), "\x1b[H\x1b[93;44m+=+\n\r|?");
+}
+
+TEST(TerminalRenderer, AsciiRunsAreNotPositionedAgain) {
+  Terminal t = blackTerminal({}, GlyphSet::ascii);
+  CellGrid grid = gridOf(0x07);
+  put(grid, 1, 1, "\xCD", 0x07);
+  put(grid, 1, 3, "x", 0x07);
+  EXPECT_EQ(t.show(grid), "\x1b[H\x1b[37m= x");
+}
+
+TEST(TerminalRenderer, ASmallerTerminalShowsWhatFits) {
+  Terminal t = blackTerminal(TerminalSize{10, 40});
+  CellGrid grid = gridOf(0x07);
+  put(grid, 12, 5, "hidden", 0x07);
+  put(grid, 3, 50, "hidden", 0x07);
+  EXPECT_EQ(t.show(grid), "");
+  put(grid, 3, 39, "WXYZ", 0x07);
+  EXPECT_EQ(t.show(grid), "\x1b[3;39H\x1b[37mWX");
+  // The cursor stays on the terminal as well.
+  EXPECT_EQ(t.show(grid, 25, 80, CursorShape::underline), "\x1b[10;40H\x1b[4 q\x1b[?25h");
+}
+
+TEST(TerminalRenderer, CursorShapesAndVisibilityOnlyWhenTheyChange) {
+  Terminal t = blackTerminal();
+  CellGrid grid = gridOf(0x07);
+  struct Step {
+    int row, column;
+    CursorShape shape;
+    std::string expected;
+  };
+  const Step steps[] = {
+      {25, 55, CursorShape::underline, "\x1b[25;55H\x1b[4 q\x1b[?25h"},
+      {25, 55, CursorShape::underline, ""},
+      {25, 55, CursorShape::halfBlock, "\x1b[2 q"},
+      {25, 56, CursorShape::halfBlock, "\x1b[C"},
+      {25, 56, CursorShape::hidden, "\x1b[?25l"},
+      {25, 56, CursorShape::hidden, ""},
+      {25, 56, CursorShape::underline, "\x1b[4 q\x1b[?25h"},
+      // Column 81, the pending wrap, is shown on column 80.
+      {3, 81, CursorShape::underline, "\x1b[3;80H"},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(t.show(grid, step.row, step.column, step.shape), step.expected)
+        << step.row << "," << step.column << " shape " << static_cast<int>(step.shape);
+  }
+}
+
+TEST(TerminalRenderer, EchoOfATypedCharacterIsTheCharacterAlone) {
+  Terminal t = blackTerminal();
+  CellGrid grid = gridOf(0x07);
+  put(grid, 25, 1, "Press", 0x1F);
+  t.show(grid, 25, 6, CursorShape::underline);
+  put(grid, 25, 6, "a", 0x1F);
+  EXPECT_EQ(t.show(grid, 25, 7, CursorShape::underline), "a");
+}
+
+// Rows are painted top to bottom, each with the pen it needs.
+TEST(TerminalRenderer, RowsArePaintedTopToBottom) {
+  Terminal t = blackTerminal();
+  CellGrid grid = gridOf(0x07);
+  put(grid, 10, 1, "g", 0x70);
+  t.show(grid);
+  put(grid, 1, 1, "w", 0x1F);
+  put(grid, 10, 2, "h", 0x70);
+  EXPECT_EQ(t.show(grid), "\x1b[H\x1b[97;44mw\x1b[9B\x1b[30;47mh");
+}
+
+TEST(TerminalRenderer, RowsMovedUpAreScrolledByTheTerminal) {
+  Terminal t = blackTerminal();
+  CellGrid grid = gridOf(0x31);
+  for (int r = 1; r <= 24; ++r) put(grid, r, 3, "row " + std::to_string(r) + " of the screen", 0x1F);
+  put(grid, 25, 1, "bottom line", 0x1F);
+  t.show(grid);
+  CellGrid scrolled = grid;
+  std::copy(grid.begin() + cellIndex(2, 1), grid.begin() + cellIndex(25, 1), scrolled.begin());
+  std::fill(scrolled.begin() + cellIndex(24, 1), scrolled.begin() + cellIndex(25, 1), Cell{32, 0x31});
+  std::string out = t.show(scrolled);
+  EXPECT_NE(out.find("\x1b[1;24r"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[r"), std::string::npos) << out;
+  EXPECT_LE(out.size(), 30u) << out;
+  EXPECT_EQ(t.show(scrolled), "");
+}
+
+TEST(TerminalRenderer, ForgottenPictureIsRepaintedWhole) {
+  Terminal t = blackTerminal();
+  CellGrid grid = gridOf(0x07);
+  put(grid, 4, 4, "kept", 0x07);
+  t.show(grid);
+  t.picture.forget();
+  EXPECT_EQ(t.show(grid), "\x1b[?25l\x1b[0;40m\x1b[2J\x1b[4;4H\x1b[37mkept");
+}
+
+TEST(TerminalRenderer, HandBackSequences) {
+  EXPECT_EQ(handBackSequence(25, 81), "\x1b[0m\x1b[0 q\x1b[25;80H\x1b[?25h");
+  EXPECT_EQ(handBackSequence(1, 1), "\x1b[0m\x1b[0 q\x1b[H\x1b[?25h");
+  EXPECT_EQ(emergencyHandBackSequence(24, 1), "\x18\x1b[r\x1b[0m\x1b[0 q\x1b[24H\x1b[?25h");
+}
+
+}  // namespace
+}  // namespace trelkova
