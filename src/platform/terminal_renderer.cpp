@@ -37,19 +37,17 @@
 // it leaves the wanted colour: with background colour erase, or without
 // colours at all; otherwise coloured blanks are painted as spaces. The bell
 // (BEL) is sent by the display on its own, after the frame.
-//
 // What the terminal is not known to show is modelled, not guessed: a cell
-// never drawn or drawn over by something else (the notice) holds unknownCell;
-// a pen set by something else is not known; after a glyph of ambiguous width
-// or the pending wrap the cursor's column (and past the margin its row) is
-// not known.
+// never drawn, or drawn over by the notice, holds unknownCell; a pen set by
+// something else is not known; after a glyph of ambiguous width or the pending
+// wrap the cursor's column (and past the margin its row) is not known.
 //
-// One pass per row, left to right: each run of changed cells is reached by
-// the shorter of CUP and a relative move (their lengths counted from the
-// capabilities), a gap of a few unchanged cells is written again instead, and
-// a stretch of blanks is erased where that is shorter than spaces. The whole
-// frame is drawn as it is, after a one-line scroll, or after a clear, and the
-// shortest sent. Inside, rows and columns count from 0.
+// One pass per row, left to right: each run of changed cells is reached by the
+// shorter of CUP and a relative move, their lengths counted from the
+// capabilities; a gap of a few unchanged cells is written again instead; blanks
+// are erased where that is shorter than spaces. The frame is drawn as it is,
+// after a one-line scroll, or after a clear, and the shortest sent. Inside,
+// rows and columns count from 0.
 #include "platform/terminal_renderer.hpp"
 
 #include <algorithm>
@@ -65,16 +63,12 @@ namespace trelkova {
 
 namespace {
 
-constexpr int underlineStyle = 4;
-constexpr int blockStyle = 2;
 constexpr int impossible = 1 << 20;  // the length of a move the terminal has no sequence for
 constexpr int longestRewrite = 3;    // unchanged cells written again rather than moved over
 
 constexpr std::size_t at(int row, int column) {
   return static_cast<std::size_t>(row) * screenColumns + static_cast<std::size_t>(column);
 }
-
-// ---- cells as the terminal shows them
 
 Cell visibleForm(Cell c, const TerminalCapabilities& caps) {
   if (!caps.blink) c.attribute &= 0x7F;
@@ -85,6 +79,9 @@ Cell visibleForm(Cell c, const TerminalCapabilities& caps) {
 bool isBlank(Cell c) { return c.code == 32; }
 int backgroundOf(Cell c) { return (c.attribute >> 4) & 7; }
 Cell blankIn(int background) { return Cell{32, static_cast<std::uint8_t>(background << 4)}; }
+bool isAsciiGlyph(Cell c, GlyphSet glyphs) {
+  return isBlank(c) || glyphs == GlyphSet::ascii || cp437ToUtf8(c.code).size() == 1;
+}
 
 struct Geometry {
   int rows;     // rows of the 80 x 25 screen painted
@@ -105,38 +102,18 @@ int fillBackground(const CellGrid& want, int firstRow, int endRow, int columns) 
   return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
-bool isAsciiGlyph(Cell c, GlyphSet glyphs) {
-  return isBlank(c) || glyphs == GlyphSet::ascii || cp437ToUtf8(c.code).size() == 1;
-}
-
-void appendGlyph(std::string& out, Cell c, GlyphSet glyphs) {
-  if (isBlank(c)) {
-    out += ' ';
-  } else if (glyphs == GlyphSet::ascii) {
-    out += cp437ToAscii(c.code);
-  } else {
-    out += cp437ToUtf8(c.code);
-  }
-}
-
 void appendNumber(std::string& out, int n) {
   std::array<char, 12> digits{};
   out.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr);
 }
-
 int digitCount(int n) { return n < 10 ? 1 : 1 + digitCount(n / 10); }
 
-// ---- cursor movement: each form's length, counted from the capabilities;
-// the form itself is appended only where out is given
+// ---- cursor movement: each function returns the length of its form, and
+// appends the form only where out is given
 
 int literal(std::string_view s, std::string* out) {
   if (out) *out += s;
   return static_cast<int>(s.size());
-}
-
-int repeated(char c, int n, std::string* out) {
-  if (out) out->append(static_cast<std::size_t>(n), c);
-  return n;
 }
 
 // CSI n final; a count of 1 is left out where the terminal takes the short form.
@@ -169,22 +146,20 @@ int columnAbsolute(int column, const TerminalCapabilities& caps, std::string* ou
   return caps.columnAbsolute ? csi(column + 1, 'G', caps, out) : impossible;
 }
 
-// Relative forms win a tie.
+// A relative form wins a tie with the absolute one.
 int horizontal(int from, int to, const TerminalCapabilities& caps, std::string* out) {
   const int n = std::abs(to - from);
   if (n == 0) return 0;
   if (to == 0) return literal("\r", out);
+  const char final = to > from ? 'C' : 'D';
   const bool backspaces = to < from && n <= 3 && caps.backspaceLeft;
-  int relative = impossible;
-  if (backspaces) {
-    relative = n;
-  } else if (to > from ? caps.cursorForwardBy || (n == 1 && caps.cursorForwardOne) : caps.cursorBackwardBy) {
-    relative = csi(n, to > from ? 'C' : 'D', caps, nullptr);
-  }
+  const bool byCount = to > from ? caps.cursorForwardBy || (n == 1 && caps.cursorForwardOne) : caps.cursorBackwardBy;
+  const int relative = backspaces ? n : byCount ? csi(n, final, caps, nullptr) : impossible;
   const int absolute = columnAbsolute(to, caps, nullptr);
   if (!out) return std::min(relative, absolute);
   if (absolute < relative) return columnAbsolute(to, caps, out);
-  return backspaces ? repeated('\b', n, out) : csi(n, to > from ? 'C' : 'D', caps, out);
+  if (backspaces) return literal(std::string_view("\b\b\b", static_cast<std::size_t>(n)), out);
+  return csi(n, final, caps, out);
 }
 
 int vertical(int from, int to, const TerminalCapabilities& caps, std::string* out) {
@@ -195,7 +170,9 @@ int vertical(int from, int to, const TerminalCapabilities& caps, std::string* ou
   const int feeds = caps.lineFeedDown ? n : impossible;
   const int cud = caps.cursorDownBy ? csi(n, 'B', caps, nullptr) : impossible;
   if (!out) return std::min(feeds, cud);
-  return feeds <= cud ? repeated('\n', n, out) : csi(n, 'B', caps, out);
+  if (feeds > cud) return csi(n, 'B', caps, out);
+  out->append(static_cast<std::size_t>(n), '\n');
+  return n;
 }
 
 int relativeMove(const TerminalCursor& cursor, int row, int column, const TerminalCapabilities& caps,
@@ -265,9 +242,7 @@ struct Parameters {
   std::size_t count = 0;
   std::size_t length = 0;
   void add(std::string_view value) {
-    if (value.empty()) return;
-    length += value.size() + (count > 0 ? 1 : 0);
-    items[count++] = value;
+    if (!value.empty()) length += value.size() + (count > 0 ? 1 : 0), items[count++] = value;
   }
 };
 
@@ -288,10 +263,10 @@ void appendPen(TerminalPen& pen, PenNeed need, const TerminalCapabilities& caps,
   // be on); otherwise it is used where it is shorter, as when blink goes off.
   Parameters reset;
   reset.add("0");
-  if (need.foreground >= 0 && wantBold) reset.add("1");
+  reset.add(need.foreground >= 0 && wantBold ? "1" : "");
   reset.add(foreground);
   reset.add(background);
-  if (need.blink == 1 && caps.blink) reset.add("5");
+  reset.add(need.blink == 1 && caps.blink ? "5" : "");
   // Bold never stays on under a normal colour: 22 ends it before one.
   Parameters changes;
   if (foregroundWrong && wantBold != pen.bold) changes.add(wantBold ? "1" : "22");
@@ -328,15 +303,16 @@ struct Canvas {
 // Writes the wanted cell at the cursor, which stands on this column.
 void putCell(Canvas& c, Cell* shown, const Cell* want, int column) {
   appendPen(c.picture.pen, needOf(want[column]), c.g.caps, c.out);
-  appendGlyph(c.out, want[column], c.g.glyphs);
+  if (isBlank(want[column])) c.out += ' ';
+  else if (c.g.glyphs == GlyphSet::ascii) c.out += cp437ToAscii(want[column].code);
+  else c.out += cp437ToUtf8(want[column].code);
   shown[column] = want[column];
   advance(c.picture.cursor, isAsciiGlyph(want[column], c.g.glyphs), c.g);
 }
 
 // Writes the unchanged cells from..to-1 again where that is no longer than
 // moving over them: only plain ASCII in the pen already set, and only from an
-// exactly known cursor (after a glyph of ambiguous width each run is
-// positioned again).
+// exactly known cursor.
 bool rewriteGap(Canvas& c, int row, Cell* shown, const Cell* want, int from, int to) {
   if (to - from > longestRewrite || !standsOn(c.picture.cursor, row, from)) return false;
   if (to - from > moveCost(c.picture.cursor, row, to, c.g.caps)) return false;
@@ -349,8 +325,8 @@ bool rewriteGap(Canvas& c, int row, Cell* shown, const Cell* want, int from, int
 
 // Paints the blanks from column `from` (which differs) as spaces or with one
 // erase, whichever costs less together with the way on to the next change.
-// Returns the column after the spaces written, or `from` after an erase (the
-// cursor stays).
+// Returns the column after the spaces, or `from` after an erase (the cursor
+// stays).
 int paintBlanks(Canvas& c, int row, Cell* shown, const Cell* want, int from) {
   const Geometry& g = c.g;
   const int background = backgroundOf(want[from]);
@@ -391,7 +367,8 @@ void paintRow(Canvas& c, int row, const Cell* want) {
     int next = column;
     while (next < c.g.columns && shown[next] == want[next]) ++next;
     if (next == c.g.columns) return;
-    // Within a run a glyph of ambiguous width is taken to fill its one cell.
+    // Within a run a glyph of ambiguous width is taken to fill its one cell;
+    // after it the next run is positioned again.
     if (!(written && next == column) && !rewriteGap(c, row, shown, want, column, next)) {
       moveTo(c.picture.cursor, row, next, c.g.caps, c.out);
     }
@@ -423,16 +400,13 @@ bool scrollMayPay(const TerminalPicture& picture, const CellGrid& want, const Ge
 }
 
 // The scroll: a scrolling region, a line feed at its bottom, the region reset.
+// The new row comes blank in the current background, chosen as the one wanted
+// there; without background colour erase in the terminal's own colours.
 void scrollUp(TerminalPicture& picture, const CellGrid& want, const Geometry& g, std::string& out) {
   const int region = std::min(scrollBottom, g.rows);
-  // The new row comes blank in the current background: the one wanted there.
-  // Without background colour erase it comes in the terminal's own colours,
-  // which no cell wants.
   const int fill = fillBackground(want, region - 1, region, g.columns);
   appendPen(picture.pen, PenNeed{-1, fill, -1}, g.caps, out);
-  out += "\x1b[1;";
-  appendNumber(out, region);
-  out += 'r';
+  out.append("\x1b[1;").append(std::to_string(region)).append("r");
   picture.cursor = TerminalCursor{0, 0, true, true, 0};
   moveTo(picture.cursor, region - 1, 0, g.caps, out);
   out += g.caps.regionResetShort ? "\n\x1b[r" : "\n\x1b[1;" + std::to_string(g.terminal.rows) + "r";
@@ -468,16 +442,15 @@ void clearTerminal(TerminalPicture& picture, const CellGrid& want, const Geometr
 void paintNotice(Canvas& c, const CellGrid& want, std::string_view notice) {
   TerminalPicture& picture = c.picture;
   const int noticeRow = c.g.terminal.rows - 1;
-  const int length =
-      std::min<int>(static_cast<int>((notice.empty() ? picture.noticeShown : notice).size()), c.g.terminal.columns);
+  const std::size_t length =
+      std::min<std::size_t>((notice.empty() ? picture.noticeShown : notice).size(), c.g.terminal.columns);
   if (picture.noticeShown != notice && (!notice.empty() || noticeRow >= screenRows)) {
     moveTo(picture.cursor, noticeRow, 0, c.g.caps, c.out);
     c.out += notice.empty() || !c.g.caps.reverse ? "\x1b[0m" : "\x1b[0;7m";
-    if (notice.empty()) c.out.append(static_cast<std::size_t>(length), ' ');
-    c.out.append(notice.substr(0, static_cast<std::size_t>(length)));
+    c.out.append(notice.empty() ? std::string(length, ' ') : notice.substr(0, length));
     // After reverse video the next pen starts from a reset.
     picture.pen = notice.empty() ? TerminalPen{true, -1, -1, false, false} : TerminalPen{};
-    picture.cursor.column += length;
+    picture.cursor.column += static_cast<int>(length);
     if (picture.cursor.column >= c.g.terminal.columns) picture.cursor.columnKnown = false;
     if (!c.g.caps.pendingWrap && !picture.cursor.columnKnown) picture.cursor.rowKnown = false;
   }
@@ -485,22 +458,23 @@ void paintNotice(Canvas& c, const CellGrid& want, std::string_view notice) {
   if (notice.empty() || noticeRow >= screenRows) return;
   std::array<Cell, screenColumns> rest{};
   std::copy_n(&want[at(noticeRow, 0)], screenColumns, rest.begin());
-  for (int k = 0; k < std::min(length, screenColumns); ++k) {
-    rest[static_cast<std::size_t>(k)] = picture.cells[at(noticeRow, k)] = unknownCell;
+  for (std::size_t k = 0; k < std::min<std::size_t>(length, screenColumns); ++k) {
+    rest[k] = picture.cells[at(noticeRow, 0) + k] = unknownCell;
   }
   paintRow(c, noticeRow, rest.data());
 }
 
+// The underline cursor in overwrite mode, the block in insert mode; where no
+// shape can be chosen, insert mode shows the terminal's very visible cursor.
 void placeCursor(TerminalPicture& picture, int row, int column, CursorShape shape, const TerminalCapabilities& caps,
                  std::string& out) {
   if (shape == CursorShape::hidden) return;
   moveTo(picture.cursor, row, column, caps, out);
-  const int style = shape == CursorShape::underline ? underlineStyle : blockStyle;
+  const int style = shape == CursorShape::underline ? 4 : 2;
   if (caps.cursorStyles && picture.cursorStyle != style) {
     out.append("\x1b[").append(std::to_string(style)).append(" q");
     picture.cursorStyle = style;
   }
-  // Where no shape can be chosen, insert mode shows the terminal's very visible cursor.
   const bool veryVisible = !caps.cursorStyles && shape == CursorShape::halfBlock && !caps.cursorVeryVisible.empty();
   const CursorVisibility wanted = veryVisible ? CursorVisibility::veryVisible : CursorVisibility::shown;
   if (picture.visibility == wanted) return;
@@ -508,9 +482,6 @@ void placeCursor(TerminalPicture& picture, int row, int column, CursorShape shap
   if (veryVisible) out += caps.cursorVeryVisible;
   picture.visibility = wanted;
 }
-
-// The ways a frame may get to the terminal; each is tried and the shortest sent.
-enum class Way : std::uint8_t { asShown, scrolled, cleared };
 
 }  // namespace
 
@@ -583,35 +554,35 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
     picture.noticeShown.clear();
   }
 
-  // Clearing is of use only where it leaves the colour wanted, and inside the
-  // screen (on a larger terminal it would blank what lies beside it); where
-  // nothing at all is known it is the only way worth trying. A scroll needs a
-  // known pen for the colour of the line it brings in.
-  const bool nothingKnown =
-      std::all_of(picture.cells.begin(), picture.cells.end(), [](Cell c) { return c == unknownCell; });
+  // The ways tried: as shown, after a one-line scroll, after a clear. Clearing
+  // is of use only where it leaves the colour wanted, and inside the screen (on
+  // a larger terminal it would blank what lies beside it); where nothing at all
+  // is known it is the only way worth trying. A scroll needs a known pen for
+  // the colour of the line it brings in.
   const bool canClear = withinScreen && caps.erasesInColour() && !caps.clearScreen.empty() && g.rows > 0;
-  std::array<Way, 3> ways{Way::cleared};
-  std::size_t count = 1;
-  if (!nothingKnown || !canClear) {
-    ways[0] = Way::asShown;
-    if (differingRows >= 2 && picture.pen.known && caps.scrollRegion && scrollMayPay(picture, want, g)) {
-      ways[count++] = Way::scrolled;
-    }
-    if (canClear && differingRows >= 2 && clearingMayPay(want, differingCells, g)) ways[count++] = Way::cleared;
-  }
-
+  const bool onlyClear =
+      canClear && std::all_of(picture.cells.begin(), picture.cells.end(), [](Cell c) { return c == unknownCell; });
+  const bool several = !onlyClear && differingRows >= 2;
+  const std::array<bool, 3> tried = {
+      !onlyClear, several && picture.pen.known && caps.scrollRegion && scrollMayPay(picture, want, g),
+      onlyClear || (several && canClear && clearingMayPay(want, differingCells, g))};
   TerminalPicture best;
   std::string bestBytes;
-  for (std::size_t i = 0; i < count; ++i) {
+  bool first = true;
+  for (std::size_t way = 0; way < tried.size(); ++way) {
+    if (!tried[way]) continue;
     TerminalPicture trial = picture;
     std::string bytes;
-    if (ways[i] == Way::scrolled) scrollUp(trial, want, g, bytes);
-    if (ways[i] == Way::cleared) clearTerminal(trial, want, g, bytes);
+    if (way == 1) scrollUp(trial, want, g, bytes);
+    if (way == 2) clearTerminal(trial, want, g, bytes);
     Canvas canvas{trial, g, bytes};
     for (int r = 0; r < g.rows; ++r) paintRow(canvas, r, &want[at(r, 0)]);
     if (!view.notice.empty() || !trial.noticeShown.empty()) paintNotice(canvas, want, view.notice);
     placeCursor(trial, cursorRow, cursorColumn, cursor, caps, bytes);
-    if (i == 0 || bytes.size() < bestBytes.size()) best = std::move(trial), bestBytes = std::move(bytes);
+    if (std::exchange(first, false) || bytes.size() < bestBytes.size()) {
+      best = std::move(trial);
+      bestBytes = std::move(bytes);
+    }
   }
   picture = std::move(best);
   out += bestBytes;
