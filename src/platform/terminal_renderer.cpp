@@ -188,19 +188,18 @@ bool standsOn(const TerminalCursor& cursor, int row, int column) {
   return cursor.rowKnown && cursor.columnKnown && cursor.row == row && cursor.column == column;
 }
 
-int moveCost(const TerminalCursor& cursor, int row, int column, const TerminalCapabilities& caps) {
+// The shorter of CUP and the relative moves; the cursor moves only where out is given.
+int moveTo(TerminalCursor& cursor, int row, int column, const TerminalCapabilities& caps, std::string* out) {
   if (standsOn(cursor, row, column)) return 0;
-  return std::min(cup(row, column, caps, nullptr), relativeMove(cursor, row, column, caps, nullptr));
-}
-
-void moveTo(TerminalCursor& cursor, int row, int column, const TerminalCapabilities& caps, std::string& out) {
-  if (standsOn(cursor, row, column)) return;
-  if (relativeMove(cursor, row, column, caps, nullptr) < cup(row, column, caps, nullptr)) {
-    relativeMove(cursor, row, column, caps, &out);
-  } else {
-    cup(row, column, caps, &out);
-  }
+  const int relative = relativeMove(cursor, row, column, caps, nullptr);
+  const int absolute = cup(row, column, caps, nullptr);
+  if (!out) return std::min(relative, absolute);
+  relative < absolute ? relativeMove(cursor, row, column, caps, out) : cup(row, column, caps, out);
   cursor = TerminalCursor{row, column, true, true, 0};
+  return std::min(relative, absolute);
+}
+int moveCost(TerminalCursor cursor, int row, int column, const TerminalCapabilities& caps) {
+  return moveTo(cursor, row, column, caps, nullptr);
 }
 
 // The cursor after one glyph of the given kind.
@@ -310,17 +309,15 @@ void putCell(Canvas& c, Cell* shown, const Cell* want, int column) {
   advance(c.picture.cursor, isAsciiGlyph(want[column], c.g.glyphs), c.g);
 }
 
-// Writes the unchanged cells from..to-1 again where that is no longer than
-// moving over them: only plain ASCII in the pen already set, and only from an
-// exactly known cursor.
-bool rewriteGap(Canvas& c, int row, Cell* shown, const Cell* want, int from, int to) {
+// Whether the unchanged cells from..to-1 are written again rather than moved
+// over: where that is no longer, only plain ASCII in the pen already set, and
+// only from an exactly known cursor.
+bool rewritesGap(const Canvas& c, int row, const Cell* want, int from, int to) {
   if (to - from > longestRewrite || !standsOn(c.picture.cursor, row, from)) return false;
-  if (to - from > moveCost(c.picture.cursor, row, to, c.g.caps)) return false;
   for (int k = from; k < to; ++k) {
     if (!isAsciiGlyph(want[k], c.g.glyphs) || !penSatisfies(c.picture.pen, needOf(want[k]))) return false;
   }
-  for (int k = from; k < to; ++k) putCell(c, shown, want, k);
-  return true;
+  return to - from <= moveCost(c.picture.cursor, row, to, c.g.caps);
 }
 
 // Paints the blanks from column `from` (which differs) as spaces or with one
@@ -369,8 +366,11 @@ void paintRow(Canvas& c, int row, const Cell* want) {
     if (next == c.g.columns) return;
     // Within a run a glyph of ambiguous width is taken to fill its one cell;
     // after it the next run is positioned again.
-    if (!(written && next == column) && !rewriteGap(c, row, shown, want, column, next)) {
-      moveTo(c.picture.cursor, row, next, c.g.caps, c.out);
+    const bool continues = written && next == column;
+    if (!continues && rewritesGap(c, row, want, column, next)) {
+      for (int k = column; k < next; ++k) putCell(c, shown, want, k);
+    } else if (!continues) {
+      moveTo(c.picture.cursor, row, next, c.g.caps, &c.out);
     }
     if (isBlank(want[next])) {
       column = paintBlanks(c, row, shown, want, next);
@@ -408,7 +408,7 @@ void scrollUp(TerminalPicture& picture, const CellGrid& want, const Geometry& g,
   appendPen(picture.pen, PenNeed{-1, fill, -1}, g.caps, out);
   out.append("\x1b[1;").append(std::to_string(region)).append("r");
   picture.cursor = TerminalCursor{0, 0, true, true, 0};
-  moveTo(picture.cursor, region - 1, 0, g.caps, out);
+  moveTo(picture.cursor, region - 1, 0, g.caps, &out);
   out += g.caps.regionResetShort ? "\n\x1b[r" : "\n\x1b[1;" + std::to_string(g.terminal.rows) + "r";
   picture.cursor = TerminalCursor{0, 0, true, true, 0};
   std::copy(&picture.cells[at(1, 0)], &picture.cells[at(region - 1, 0)] + screenColumns, &picture.cells[0]);
@@ -445,7 +445,7 @@ void paintNotice(Canvas& c, const CellGrid& want, std::string_view notice) {
   const std::size_t length =
       std::min<std::size_t>((notice.empty() ? picture.noticeShown : notice).size(), c.g.terminal.columns);
   if (picture.noticeShown != notice && (!notice.empty() || noticeRow >= screenRows)) {
-    moveTo(picture.cursor, noticeRow, 0, c.g.caps, c.out);
+    moveTo(picture.cursor, noticeRow, 0, c.g.caps, &c.out);
     c.out += notice.empty() || !c.g.caps.reverse ? "\x1b[0m" : "\x1b[0;7m";
     c.out.append(notice.empty() ? std::string(length, ' ') : notice.substr(0, length));
     // After reverse video the next pen starts from a reset.
@@ -469,7 +469,7 @@ void paintNotice(Canvas& c, const CellGrid& want, std::string_view notice) {
 void placeCursor(TerminalPicture& picture, int row, int column, CursorShape shape, const TerminalCapabilities& caps,
                  std::string& out) {
   if (shape == CursorShape::hidden) return;
-  moveTo(picture.cursor, row, column, caps, out);
+  moveTo(picture.cursor, row, column, caps, &out);
   const int style = shape == CursorShape::underline ? 4 : 2;
   if (caps.cursorStyles && picture.cursorStyle != style) {
     out.append("\x1b[").append(std::to_string(style)).append(" q");
