@@ -8,7 +8,7 @@
 // for the page flip; reference = the figure of an idiomatic curses program.
 //
 // Compare/<terminal>/<transition>/<renderer>: the program's transitions on
-// the built-in family and three described terminals, encoded by today's
+// the three described terminals the session probe counts, encoded by today's
 // renderer ("new") and by the one it replaced ("old", bench/baseline_renderer.cpp,
 // compiled into this benchmark only), so that both are measured in one run.
 #include <benchmark/benchmark.h>
@@ -283,7 +283,7 @@ void registerComparisons() {
     TerminalCapabilities caps;
   };
   static std::vector<Terminal> terminals = [] {
-    std::vector<Terminal> list{{"built-in", builtinCapabilities()}};
+    std::vector<Terminal> list;
     for (const char* term : {"xterm-256color", "screen", "linux"}) {
       TerminalDescription d = describeTerminal(term);
       if (d.known && !d.cannotAddressCursor) list.push_back({term, d.caps});
@@ -316,7 +316,7 @@ void registerComparisons() {
             benchmark::DoNotOptimize(out.data());
           }
           state.counters["bytes"] = static_cast<double>(bytes);
-        });
+        })->MinTime(std::string_view(terminal.name) == "xterm-256color" ? 0.2 : 0.02);  // the others for their bytes
       }
     }
   }

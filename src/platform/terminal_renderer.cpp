@@ -52,8 +52,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -102,10 +102,6 @@ int fillBackground(const CellGrid& want, int firstRow, int endRow, int columns) 
   return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
-void appendNumber(std::string& out, int n) {
-  std::array<char, 12> digits{};
-  out.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr);
-}
 int digitCount(int n) { return n < 10 ? 1 : 1 + digitCount(n / 10); }
 
 // ---- cursor movement: each function returns the length of its form, and
@@ -122,7 +118,7 @@ int csi(int n, char final, const TerminalCapabilities& caps, std::string* out) {
                                   (final == 'C' && caps.cursorForwardOne));
   if (out) {
     *out += "\x1b[";
-    if (!omitted) appendNumber(*out, n);
+    if (!omitted) *out += std::to_string(n);
     *out += final;
   }
   return 3 + (omitted ? 0 : digitCount(n));
@@ -134,8 +130,8 @@ int cup(int row, int column, const TerminalCapabilities& caps, std::string* out)
   const bool withColumn = column != 0 || !caps.omittedParameters;
   if (out) {
     *out += "\x1b[";
-    if (withRow) appendNumber(*out, row + 1);
-    if (withColumn) *out += ';', appendNumber(*out, column + 1);
+    if (withRow) *out += std::to_string(row + 1);
+    if (withColumn) *out += ';' + std::to_string(column + 1);
     *out += 'H';
   }
   return 3 + (withRow ? digitCount(row + 1) : 0) + (withColumn ? 1 + digitCount(column + 1) : 0);
@@ -253,9 +249,9 @@ void appendPen(TerminalPen& pen, PenNeed need, const TerminalCapabilities& caps,
   // colour with bold; any other depth carries the brightness in the colour.
   const bool byBold = need.foreground >= 8 && caps.colours == ColourSupport::eight;
   const bool wantBold = need.foreground >= 0 ? byBold && caps.bold : pen.known && pen.bold;
-  const std::string_view foreground =
-      need.foreground < 0 ? ""
-                          : caps.foregroundParameters[static_cast<std::size_t>(need.foreground - (byBold ? 8 : 0))];
+  std::string_view foreground;
+  if (need.foreground >= 0)
+    foreground = caps.foregroundParameters[static_cast<std::size_t>(need.foreground - (byBold ? 8 : 0))];
   const std::string_view background = caps.backgroundParameters[static_cast<std::size_t>(need.background)];
 
   // The reset form is needed where the pen is not known (other renditions may
@@ -411,7 +407,7 @@ void scrollUp(TerminalPicture& picture, const CellGrid& want, const Geometry& g,
   moveTo(picture.cursor, region - 1, 0, g.caps, &out);
   out += g.caps.regionResetShort ? "\n\x1b[r" : "\n\x1b[1;" + std::to_string(g.terminal.rows) + "r";
   picture.cursor = TerminalCursor{0, 0, true, true, 0};
-  std::copy(&picture.cells[at(1, 0)], &picture.cells[at(region - 1, 0)] + screenColumns, &picture.cells[0]);
+  std::copy(&picture.cells[at(1, 0)], &picture.cells[at(region - 1, 0)] + screenColumns, picture.cells.data());
   std::fill_n(&picture.cells[at(region - 1, 0)], screenColumns, g.caps.erasesInColour() ? blankIn(fill) : unknownCell);
 }
 
@@ -454,7 +450,7 @@ void paintNotice(Canvas& c, const CellGrid& want, std::string_view notice) {
     if (picture.cursor.column >= c.g.terminal.columns) picture.cursor.columnKnown = false;
     if (!c.g.caps.pendingWrap && !picture.cursor.columnKnown) picture.cursor.rowKnown = false;
   }
-  picture.noticeShown = std::string(notice);
+  picture.noticeShown.assign(notice);
   if (notice.empty() || noticeRow >= screenRows) return;
   std::array<Cell, screenColumns> rest{};
   std::copy_n(&want[at(noticeRow, 0)], screenColumns, rest.begin());
@@ -520,14 +516,11 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
   CellGrid want;
   int differingRows = 0;
   int differingCells = 0;
-  bool noticeRowDiffers = picture.noticeShown != view.notice;
   for (int r = 0; r < visibleRows; ++r) {
     const int before = differingCells;
     for (int c = 0; c < g.columns; ++c) {
       want[at(r, c)] = visibleForm(cells[at(r, c)], caps);
-      if (want[at(r, c)] == picture.cells[at(r, c)]) continue;
-      if (r < g.rows) ++differingCells;
-      if (r >= g.rows && c >= static_cast<int>(view.notice.size())) noticeRowDiffers = true;
+      if (r < g.rows && want[at(r, c)] != picture.cells[at(r, c)]) ++differingCells;
     }
     if (differingCells != before) ++differingRows;
   }
@@ -541,11 +534,13 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
     out += caps.cursorHidden;
     picture.visibility = CursorVisibility::hidden;
   }
-  const bool fresh = std::exchange(picture.fresh, false);
-  if (differingRows == 0 && !noticeRowDiffers) return placeCursor(picture, cursorRow, cursorColumn, cursor, caps, out);
+  if (differingCells == 0 && view.notice.empty() && picture.noticeShown.empty()) {
+    picture.fresh = false;
+    return placeCursor(picture, cursorRow, cursorColumn, cursor, caps, out);
+  }
 
   const bool withinScreen = size.rows <= screenRows && size.columns <= screenColumns;
-  if (fresh && !withinScreen && !caps.clearScreen.empty()) {
+  if (std::exchange(picture.fresh, false) && !withinScreen && !caps.clearScreen.empty()) {
     // A larger terminal is cleared once, in its own colours, so that nothing
     // of what was there before stands beside the screen.
     out.append("\x1b[0m").append(caps.clearScreen);
@@ -566,25 +561,25 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
   const std::array<bool, 3> tried = {
       !onlyClear, several && picture.pen.known && caps.scrollRegion && scrollMayPay(picture, want, g),
       onlyClear || (several && canClear && clearingMayPay(want, differingCells, g))};
-  TerminalPicture best;
+  auto draw = [&](TerminalPicture& shown, std::size_t way, std::string& bytes) {
+    if (way == 1) scrollUp(shown, want, g, bytes);
+    if (way == 2) clearTerminal(shown, want, g, bytes);
+    Canvas canvas{shown, g, bytes};
+    for (int r = 0; r < g.rows; ++r) paintRow(canvas, r, &want[at(r, 0)]);
+    if (!view.notice.empty() || !shown.noticeShown.empty()) paintNotice(canvas, want, view.notice);
+    placeCursor(shown, cursorRow, cursorColumn, cursor, caps, bytes);
+  };
+  if (std::count(tried.begin(), tried.end(), true) == 1) return draw(picture, onlyClear ? 2 : 0, out);
+  std::optional<TerminalPicture> best;
   std::string bestBytes;
-  bool first = true;
   for (std::size_t way = 0; way < tried.size(); ++way) {
     if (!tried[way]) continue;
     TerminalPicture trial = picture;
     std::string bytes;
-    if (way == 1) scrollUp(trial, want, g, bytes);
-    if (way == 2) clearTerminal(trial, want, g, bytes);
-    Canvas canvas{trial, g, bytes};
-    for (int r = 0; r < g.rows; ++r) paintRow(canvas, r, &want[at(r, 0)]);
-    if (!view.notice.empty() || !trial.noticeShown.empty()) paintNotice(canvas, want, view.notice);
-    placeCursor(trial, cursorRow, cursorColumn, cursor, caps, bytes);
-    if (std::exchange(first, false) || bytes.size() < bestBytes.size()) {
-      best = std::move(trial);
-      bestBytes = std::move(bytes);
-    }
+    draw(trial, way, bytes);
+    if (!best || bytes.size() < bestBytes.size()) best = std::move(trial), bestBytes = std::move(bytes);
   }
-  picture = std::move(best);
+  picture = std::move(*best);
   out += bestBytes;
 }
 
