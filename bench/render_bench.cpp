@@ -6,6 +6,11 @@
 // Counters: bytes = what is sent for the transition; changedCells and
 // cellsNeed (a cursor position plus the glyphs of each run of changed cells)
 // for the page flip; reference = the figure of an idiomatic curses program.
+//
+// Compare/<terminal>/<transition>/<renderer>: the program's transitions on
+// the three described terminals the session probe counts, encoded by today's
+// renderer ("new") and by the one it replaced ("old", bench/baseline_renderer.cpp,
+// compiled into this benchmark only), so that both are measured in one run.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -18,7 +23,9 @@
 #include <vector>
 
 #include "app/program.hpp"
+#include "baseline_renderer.hpp"
 #include "host/posix_host_files.hpp"
+#include "host/terminal_of_process.hpp"
 #include "terminal/cp437.hpp"
 #include "terminal/terminal_renderer.hpp"
 
@@ -222,6 +229,100 @@ BENCHMARK(BM_PageFlip);
 
 void BM_PageFullRepaint(benchmark::State& state) { measureTransition(state, TerminalPicture{}, fixedPageFrames()[1]); }
 BENCHMARK(BM_PageFullRepaint);
+
+// The walk the session probe times, as frames at the key waits: the title,
+// the menu (before and after typing 1), pages 1, 2 and 1 again, the menu again.
+std::vector<Frame> walkFrames() {
+  ScratchDataRoot root;
+  root.writeDataFile("FXDICREG.DAT", twoFixedRecords);
+  ScriptedProgram run(root.path());
+  run.pressEnter();
+  run.type("1");
+  run.pressEnter();
+  run.type("NBQ");
+  showTitleScreen(run.program);
+  showMainMenu(run.program);
+  browseFixedRegulators(run.program);
+  try {
+    showMainMenu(run.program);  // the key script ends at its first wait
+  } catch (const std::logic_error&) {
+  }
+  return run.keys.framesAtWaits;
+}
+
+using Encoder = void (*)(TerminalPicture&, const CellGrid&, int, int, CursorShape, const TerminalView&, std::string&);
+
+struct Transition {
+  const char* name;
+  int from;  // frame index; -1: a blank terminal
+  int to;
+};
+
+void registerComparisons() {
+  static const std::vector<Frame> frames = [] {
+    std::vector<Frame> walk = walkFrames();
+    // The echo of one character and the wrap at the title prompt come after.
+    std::vector<Frame> prompt = titlePromptFrames(std::string(26, 'x'));
+    walk.insert(walk.end(), prompt.begin(), prompt.end());
+    return walk;
+  }();
+  constexpr int prompt = 7;  // the first title prompt frame
+  static const Transition transitions[] = {
+      {"title", -1, 0},
+      {"title_to_menu", 0, 1},
+      {"menu_to_page", 2, 3},
+      {"page_flip", 3, 4},
+      {"page_back", 4, 5},
+      {"page_to_menu", 5, 6},
+      {"echo", prompt, prompt + 1},
+      {"page_repaint", -1, 4},
+      {"wrap_at_prompt", prompt + 25, prompt + 26},
+  };
+  struct Terminal {
+    const char* name;
+    TerminalCapabilities caps;
+  };
+  static std::vector<Terminal> terminals = [] {
+    std::vector<Terminal> list;
+    for (const char* term : {"xterm-256color", "screen", "linux"}) {
+      TerminalDescription d = readTerminalDescription(term);
+      if (d.known && !d.cannotAddressCursor) list.push_back({term, d.caps});
+    }
+    return list;
+  }();
+  for (const Terminal& terminal : terminals) {
+    for (const Transition& t : transitions) {
+      for (auto [label, encoder] : {std::pair<const char*, Encoder>{"old", baseline::encodeFrame},
+                                    std::pair<const char*, Encoder>{"new", encodeFrame}}) {
+        const std::string name = std::string("Compare/") + terminal.name + "/" + t.name + "/" + label;
+        benchmark::RegisterBenchmark(name.c_str(), [&terminal, &t, encoder = encoder](benchmark::State& state) {
+          const TerminalView view{TerminalSize{}, GlyphSet::utf8, terminal.caps, {}};
+          auto draw = [&](TerminalPicture& picture, const Frame& f, std::string& out) {
+            encoder(picture, f.cells, f.row, f.column, f.cursor, view, out);
+          };
+          // The terminal as this renderer left it: the frames before, from a blank start.
+          TerminalPicture start;
+          std::string scratch;
+          if (t.from >= 0) {
+            const int first = t.from >= prompt ? prompt : t.from;
+            for (int i = first; i <= t.from; ++i) draw(start, frames[static_cast<std::size_t>(i)], scratch);
+          }
+          std::size_t bytes = 0;
+          for (auto _ : state) {
+            TerminalPicture picture = start;
+            std::string out;
+            draw(picture, frames[static_cast<std::size_t>(t.to)], out);
+            bytes = out.size();
+            benchmark::DoNotOptimize(out.data());
+          }
+          state.counters["bytes"] = static_cast<double>(bytes);
+        })->MinTime(std::string_view(terminal.name) == "xterm-256color" ? 0.2 : 0.02);  // the others for their bytes
+      }
+    }
+  }
+}
+
+const bool comparisonsRegistered = (registerComparisons(), true);
 
 }  // namespace
 }  // namespace trelkova

@@ -74,6 +74,9 @@ void TtyDisplay::handBack(const CellGrid& cells, int row, int column) {
   if (handedBack_) return;
   takeTerminalEvents();
   remember(cells, row, column, CursorShape::hidden);
+  // The notice of a terminal too small is no part of the screen left behind:
+  // its row shows what the screen holds there.
+  notice_.clear();
   buffer_.clear();
   encode(cells, row, column, CursorShape::hidden);
   buffer_ += handBackSequence(row, std::min(column, screenColumns), caps_);

@@ -21,8 +21,9 @@ class TtyDisplay final : public Display {
   // After a resize or a return from a stop: the last screen repainted whole.
   void serviceTerminalEvents();
 
-  // The final screen with the cursor hidden, then the terminal's attributes
-  // and cursor back, shown at (row, column). Later presents send nothing.
+  // The final screen with the cursor hidden and without the size notice, then
+  // the terminal's attributes and cursor back, shown at (row, column). Later
+  // presents send nothing.
   void handBack(const CellGrid& cells, int row, int column);
   // The same with the last screen presented; nothing when none was.
   void handBack();

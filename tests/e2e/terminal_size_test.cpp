@@ -108,6 +108,31 @@ TEST(TerminalSize, ASmallTerminalShowsTheNoticeOnItsLastRowUntilItIsLargeEnough)
   }
 }
 
+// The notice is no part of the program's screen: the end takes it away, and
+// its row shows what the screen holds there (the blue of the cleared screen
+// after 3), or below the screen nothing.
+TEST(TerminalSize, TheNoticeIsTakenAwayAtTheEnd) {
+  for (const auto& size : {SmallSize{24, 80}, SmallSize{30, 70}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+    SessionOptions options;
+    options.rows = size.rows;
+    options.columns = size.columns;
+    PtySession s(options);
+    ASSERT_TRUE(waitForScreenWithNotice(s, titleScreen(), "the title screen"));
+    s.sendKeys(keys::enter);
+    ASSERT_TRUE(waitForScreenWithNotice(s, mainMenu(), "the menu"));
+    s.sendKeys("3\r");
+    EXPECT_EQ(s.waitExit(), exitedWith(0));
+    EXPECT_TRUE(terminalHandedBack(s));
+    EXPECT_TRUE(noticeGone(s));
+    const int row = s.rows();
+    EXPECT_EQ(s.rowText(row), std::string(static_cast<std::size_t>(s.columns()), ' ')) << s.screenDump();
+    for (int column = 1; column <= s.columns() && row <= 25; ++column) {
+      ASSERT_EQ(s.cell(row, column).background, blue) << "column " << column << "\n" << s.screenDump();
+    }
+  }
+}
+
 TEST(TerminalSize, ASmallerTerminalShowsWhatFitsAndAResizeRepaintsEverything) {
   SessionOptions options;
   options.rows = 20;

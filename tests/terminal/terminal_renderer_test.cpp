@@ -225,6 +225,63 @@ TEST(TerminalRenderer, ForgottenPictureIsRepaintedWhole) {
   EXPECT_EQ(t.show(grid), "\x1b[?25l\x1b[0;40m\x1b[2J\x1b[4;4H\x1b[37mkept");
 }
 
+// A terminal described by its entry, as xterm-256color's is read: every
+// parameter written, the entry's own clear, cursor and keypad strings.
+TerminalCapabilities describedXterm() {
+  TerminalCapabilities caps;
+  caps.omittedParameters = false;
+  caps.regionResetShort = false;
+  caps.clearScreen = "\x1b[H\x1b[2J";
+  caps.clearGoesHome = true;
+  caps.cursorNormal = "\x1b[?12l\x1b[?25h";
+  caps.keypadOn = "\x1b[?1h\x1b=";
+  caps.keypadOff = "\x1b[?1l\x1b>";
+  caps.resetAttributes = "\x1b(B\x1b[m";
+  return caps;
+}
+
+// Each move in the form the entry declares, the shorter of CUP and the
+// relative moves: the final bytes and the counts are what the terminal obeys.
+TEST(TerminalRenderer, ADescribedTerminalGetsItsOwnFormsOfEachMove) {
+  const TerminalCapabilities caps = describedXterm();
+  TerminalPicture picture;
+  auto show = [&](const CellGrid& grid, int row, int column, CursorShape shape = CursorShape::underline) {
+    std::string out;
+    encodeFrame(picture, grid, row, column, shape, TerminalView{TerminalSize{}, GlyphSet::utf8, caps, {}}, out);
+    return out;
+  };
+  CellGrid grid = gridOf(0x07);
+  EXPECT_EQ(show(grid, 1, 1, CursorShape::hidden), "\x1b[?1h\x1b=\x1b[?25l\x1b[0;40m\x1b[H\x1b[2J");
+  struct Step {
+    int row, column;
+    std::string expected;
+  };
+  const Step steps[] = {
+      {10, 10, "\x1b[10;10H\x1b[4 q\x1b[?12l\x1b[?25h"},
+      {10, 11, "\x1b[C"},
+      {10, 9, "\b\b"},
+      {10, 30, "\x1b[21C"},
+      {10, 25, "\x1b[5D"},
+      {10, 5, "\x1b[5G"},
+      {9, 5, "\x1bM"},
+      {6, 5, "\x1b[3A"},
+      {8, 5, "\n\n"},
+      {20, 5, "\x1b[12B"},
+      {1, 10, "\x1b[1;10H"},
+      {1, 1, "\r"},
+      {2, 80, "\n\x1b[79C"},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(show(grid, step.row, step.column), step.expected) << step.row << "," << step.column;
+  }
+  put(grid, 5, 11, std::string(30, ' '), 0x30);
+  put(grid, 6, 1, std::string(80, ' '), 0x30);
+  put(grid, 6, 3, "ab", 0x3E);
+  put(grid, 6, 40, "c", 0x3E);
+  EXPECT_EQ(show(grid, 1, 1, CursorShape::hidden),
+            "\x1b[?25l\x1b[5;11H\x1b[46m\x1b[30X\n\r  \x1b[93mab\x1b[35X\x1b[35Cc\x1b[K");
+}
+
 TEST(TerminalRenderer, HandBackSequences) {
   EXPECT_EQ(handBackSequence(25, 81), "\x1b[0m\x1b[0 q\x1b[25;80H\x1b[?25h");
   EXPECT_EQ(handBackSequence(1, 1), "\x1b[0m\x1b[0 q\x1b[H\x1b[?25h");
