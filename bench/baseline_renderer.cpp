@@ -16,11 +16,11 @@ namespace trelkova::baseline {
 
 namespace {
 
-constexpr int underlineStyle = 4;
-constexpr int blockStyle = 2;
+constexpr int kUnderlineStyle = 4;
+constexpr int kBlockStyle = 2;
 
 constexpr std::size_t at(int row, int column) {
-  return static_cast<std::size_t>(row) * screenColumns + static_cast<std::size_t>(column);
+  return static_cast<std::size_t>(row) * kScreenColumns + static_cast<std::size_t>(column);
 }
 
 // ---- cells as the terminal shows them
@@ -322,7 +322,7 @@ void appendPen(TerminalPen& pen, PenNeed need, const TerminalCapabilities& caps,
 // ---- one row
 
 struct RowPaint {
-  std::array<Cell, screenColumns> shown;
+  std::array<Cell, kScreenColumns> shown;
   TerminalCursor cursor;
   TerminalPen pen;
   std::string out;
@@ -380,14 +380,14 @@ void erase(RowPaint& p, const std::string& sequence, int from, int end, int back
 // A rewrite costs at least a byte a cell, and no move on the 80 x 25 grid
 // takes more than the 8 bytes of CSI 25 ; 80 H: past this many cells the move
 // wins (pens aside), without building both to compare.
-constexpr int longestWorthwhileRewrite = 8;
+constexpr int kLongestWorthwhileRewrite = 8;
 
 // Whether rewriting the unchanged cells from..to-1 is cheaper than moving over
 // them. Only plain ASCII is rewritten, and only from an exactly known cursor:
 // after a glyph of ambiguous width each run is positioned again.
 bool rewritingPays(const RowPaint& p, const RowTarget& t, int from, int to) {
   if (!p.cursor.rowKnown || !p.cursor.columnKnown || p.cursor.column != from) return false;
-  if (to - from > longestWorthwhileRewrite) return false;
+  if (to - from > kLongestWorthwhileRewrite) return false;
   const TerminalCapabilities& caps = t.geometry.caps;
   std::string rewrite;
   TerminalPen pen = p.pen;
@@ -478,7 +478,7 @@ void paintRow(TerminalPicture& picture, const CellGrid& want, int row, const Geo
   const int columns = geometry.columns;
   const RowTarget target{&want[at(row, 0)], row, geometry};
   RowPaint start;
-  std::copy_n(&picture.cells[at(row, 0)], screenColumns, start.shown.begin());
+  std::copy_n(&picture.cells[at(row, 0)], kScreenColumns, start.shown.begin());
   start.cursor = picture.cursor;
   start.pen = picture.pen;
 
@@ -506,7 +506,7 @@ void paintRow(TerminalPicture& picture, const CellGrid& want, int row, const Geo
     }
   }
 
-  std::copy_n(best.shown.begin(), screenColumns, &picture.cells[at(row, 0)]);
+  std::copy_n(best.shown.begin(), kScreenColumns, &picture.cells[at(row, 0)]);
   picture.cursor = best.cursor;
   picture.pen = best.pen;
   out += best.out;
@@ -522,7 +522,7 @@ bool rowDiffers(const TerminalPicture& picture, const CellGrid& want, int row, i
 
 bool rowKnown(const TerminalPicture& picture, int row, const Geometry& geometry) {
   auto b = picture.cells.begin() + static_cast<std::ptrdiff_t>(at(row, 0));
-  return std::find(b, b + geometry.columns, unknownCell) == b + geometry.columns;
+  return std::find(b, b + geometry.columns, kUnknownCell) == b + geometry.columns;
 }
 
 // Paints every differing row, top to bottom.
@@ -534,7 +534,7 @@ void paintDifferences(TerminalPicture& picture, const CellGrid& want, const Geom
 
 // The scroll of rows 1-24 by the terminal itself, when the wanted rows are the
 // shown ones moved up: a scrolling region, line feeds at its bottom, reset.
-using RowHashes = std::array<std::uint64_t, screenRows>;
+using RowHashes = std::array<std::uint64_t, kScreenRows>;
 
 RowHashes hashRows(const CellGrid& cells, const Geometry& geometry) {
   RowHashes hashes{};
@@ -551,7 +551,7 @@ RowHashes hashRows(const CellGrid& cells, const Geometry& geometry) {
 
 // How many lines up the shown rows best move to become the wanted ones; 0: none.
 int bestScroll(const TerminalPicture& picture, const CellGrid& want, const Geometry& geometry) {
-  const int region = std::min(scrollBottom, geometry.rows);
+  const int region = std::min(kScrollBottom, geometry.rows);
   const RowHashes wanted = hashRows(want, geometry);
   const RowHashes shown = hashRows(picture.cells, geometry);
   int bestLines = 0;
@@ -576,7 +576,7 @@ int bestScroll(const TerminalPicture& picture, const CellGrid& want, const Geome
 
 void scrollUp(TerminalPicture& picture, const CellGrid& want, int lines, const Geometry& geometry, std::string& out) {
   const TerminalCapabilities& caps = geometry.caps;
-  const int region = std::min(scrollBottom, geometry.rows);
+  const int region = std::min(kScrollBottom, geometry.rows);
   // The new rows come blank in the current background: choose the one wanted
   // there. Without background colour erase they come in the terminal's own
   // colours, which no cell wants.
@@ -595,7 +595,7 @@ void scrollUp(TerminalPicture& picture, const CellGrid& want, int lines, const G
   std::copy(cells + static_cast<std::ptrdiff_t>(at(lines, 0)), cells + static_cast<std::ptrdiff_t>(at(region, 0)),
             cells);
   std::fill(cells + static_cast<std::ptrdiff_t>(at(region - lines, 0)),
-            cells + static_cast<std::ptrdiff_t>(at(region, 0)), caps.erasesInColour() ? blankIn(fill) : unknownCell);
+            cells + static_cast<std::ptrdiff_t>(at(region, 0)), caps.erasesInColour() ? blankIn(fill) : kUnknownCell);
 }
 
 // Clearing pays only where about as much has to be drawn anyway: when the
@@ -617,7 +617,7 @@ void clearTerminal(TerminalPicture& picture, const CellGrid& want, const Geometr
   out += geometry.caps.clearScreen;
   if (geometry.caps.clearGoesHome) picture.cursor = TerminalCursor{0, 0, true, true, 0};
   // Whatever stood below the rows painted (the notice row) is gone as well.
-  picture.cells.fill(unknownCell);
+  picture.cells.fill(kUnknownCell);
   for (int r = 0; r < geometry.rows; ++r) {
     std::fill_n(picture.cells.begin() + static_cast<std::ptrdiff_t>(at(r, 0)), geometry.columns, blankIn(background));
   }
@@ -640,10 +640,10 @@ void paintNoticeRow(TerminalPicture& picture, const CellGrid& want, const Geomet
     if (!geometry.caps.pendingWrap && !picture.cursor.columnKnown) picture.cursor.rowKnown = false;
     picture.noticeShown = std::string(notice);
   }
-  if (noticeRow >= screenRows) return;
+  if (noticeRow >= kScreenRows) return;
   // The cells under the notice are left as the notice keeps them.
   CellGrid rest = want;
-  for (int c = 0; c < std::min(shownLength, screenColumns); ++c)
+  for (int c = 0; c < std::min(shownLength, kScreenColumns); ++c)
     rest[at(noticeRow, c)] = picture.cells[at(noticeRow, c)];
   paintRow(picture, rest, noticeRow, geometry, out);
 }
@@ -653,7 +653,7 @@ void placeCursor(TerminalPicture& picture, int row, int column, CursorShape shap
   if (shape == CursorShape::hidden) return;
   appendMove(picture.cursor, row, column, caps, out);
   if (caps.cursorStyles) {
-    const int style = shape == CursorShape::underline ? underlineStyle : blockStyle;
+    const int style = shape == CursorShape::underline ? kUnderlineStyle : kBlockStyle;
     if (picture.cursorStyle != style) {
       out += "\x1b[";
       appendNumber(out, style);
@@ -689,11 +689,11 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
   const TerminalSize size = view.size;
   const TerminalCapabilities& caps = view.caps;
   const std::string_view notice = view.notice;
-  const int visibleRows = std::min(screenRows, size.rows);
+  const int visibleRows = std::min(kScreenRows, size.rows);
   // The notice takes the terminal's last row; where that row is inside the
   // screen, the screen's own painting stops above it.
-  const bool noticeInside = !notice.empty() && size.rows <= screenRows;
-  const Geometry geometry{noticeInside ? visibleRows - 1 : visibleRows, std::min(screenColumns, size.columns), size,
+  const bool noticeInside = !notice.empty() && size.rows <= kScreenRows;
+  const Geometry geometry{noticeInside ? visibleRows - 1 : visibleRows, std::min(kScreenColumns, size.columns), size,
                           view.glyphs, caps};
   if (visibleRows <= 0 || geometry.columns <= 0) return;
 
@@ -731,7 +731,7 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
     return;
   }
 
-  const bool withinScreen = size.rows <= screenRows && size.columns <= screenColumns;
+  const bool withinScreen = size.rows <= kScreenRows && size.columns <= kScreenColumns;
   if (picture.fresh && !withinScreen && !caps.clearScreen.empty()) {
     // A larger terminal is cleared once, in its own colours, so that nothing
     // of what was there before stands beside the screen.
@@ -747,7 +747,7 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
   // it); where nothing at all is known it is the only way worth trying. A
   // scroll needs a known pen for the colour of the lines it brings in.
   const bool nothingKnown =
-      std::all_of(picture.cells.begin(), picture.cells.end(), [](Cell c) { return c == unknownCell; });
+      std::all_of(picture.cells.begin(), picture.cells.end(), [](Cell c) { return c == kUnknownCell; });
   const bool canClear = withinScreen && caps.erasesInColour() && !caps.clearScreen.empty() && geometry.rows > 0;
   const int scrollLines =
       differingRows >= 2 && picture.pen.known && caps.scrollRegion ? bestScroll(picture, want, geometry) : 0;

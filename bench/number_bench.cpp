@@ -20,14 +20,14 @@ namespace {
 using trelkova::formatNumber;
 using trelkova::parseNumber;
 
-constexpr std::size_t valueCount = 4096;
+constexpr std::size_t kValueCount = 4096;
 
 // Finite singles of any magnitude, from random bit patterns.
 const std::vector<float>& anySingles() {
   static const std::vector<float> values = [] {
     std::mt19937 rng(1);
     std::vector<float> v;
-    while (v.size() < valueCount) {
+    while (v.size() < kValueCount) {
       const std::uint32_t bits = static_cast<std::uint32_t>(rng());
       if (((bits >> 23) & 0xFF) == 0xFF) continue;
       float f;
@@ -44,7 +44,7 @@ const std::vector<float>& catalogueSingles() {
   static const std::vector<float> values = [] {
     std::mt19937 rng(2);
     std::vector<float> v;
-    for (std::size_t i = 0; i < valueCount; ++i) v.push_back(static_cast<float>(rng() % 4000) / 100.0f);
+    for (std::size_t i = 0; i < kValueCount; ++i) v.push_back(static_cast<float>(rng() % 4000) / 100.0f);
     return v;
   }();
   return values;
@@ -56,7 +56,7 @@ const std::vector<float>& singles(const benchmark::State& state) {
 
 void labelled(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "any singles" : "catalogue values");
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(valueCount));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kValueCount));
 }
 
 void formatNumberOfSingles(benchmark::State& state) {
@@ -124,7 +124,7 @@ const std::vector<std::string>& texts(const benchmark::State& state) {
   static const std::vector<std::string> selections = [] {
     std::vector<std::string> t;
     const char* const typed[] = {"1", "2", "3", "12", "0", "2.5", "7"};
-    for (std::size_t i = 0; i < valueCount; ++i) t.push_back(typed[i % 7]);
+    for (std::size_t i = 0; i < kValueCount; ++i) t.push_back(typed[i % 7]);
     return t;
   }();
   return state.range(0) == 0 ? formatted : selections;
@@ -132,7 +132,7 @@ const std::vector<std::string>& texts(const benchmark::State& state) {
 
 void labelledTexts(benchmark::State& state) {
   state.SetLabel(state.range(0) == 0 ? "texts of any singles" : "menu selections");
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(valueCount));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kValueCount));
 }
 
 void parseNumberOfTexts(benchmark::State& state) {

@@ -125,7 +125,7 @@ Frame titleFrame() { return titlePromptFrames("").front(); }
 
 // FXDICREG.DAT with pages 1 and 2: 7805 and 7806, names filled with zero
 // bytes; 20-byte slots of little-endian fields.
-const std::vector<std::uint8_t> twoFixedRecords = {
+const std::vector<std::uint8_t> kTwoFixedRecords = {
     '7', '8', '0', '5', 0, 0, 0, 5, 0, 0x00, 0x00, 0xC0, 0x3F, 35, 0, 7, 0, 0, 0, 0,  // 5 V, 1.5 A, 35 V, 7 V
     '7', '8', '0', '6', 0, 0, 0, 6, 0, 0x00, 0x00, 0xC0, 0x3F, 35, 0, 8, 0, 0, 0, 0,  // 6 V, 1.5 A, 35 V, 8 V
 };
@@ -134,7 +134,7 @@ const std::vector<std::uint8_t> twoFixedRecords = {
 // the key loop waits on it.
 std::vector<Frame> fixedPageFrames() {
   ScratchDataRoot root;
-  root.writeDataFile("FXDICREG.DAT", twoFixedRecords);
+  root.writeDataFile("FXDICREG.DAT", kTwoFixedRecords);
   ScriptedProgram run(root.path());
   run.type("nq");
   browseFixedRegulators(run.program);
@@ -208,9 +208,9 @@ void BM_PageFlip(benchmark::State& state) {
   };
   int changed = 0;
   std::size_t need = 0;
-  for (int r = 1; r <= screenRows; ++r) {
+  for (int r = 1; r <= kScreenRows; ++r) {
     bool inRun = false;
-    for (int c = 1; c <= screenColumns; ++c) {
+    for (int c = 1; c <= kScreenColumns; ++c) {
       auto i = static_cast<std::size_t>(cellIndex(r, c));
       bool differs = looks(from.cells[i]) != looks(to.cells[i]);
       if (differs) {
@@ -234,7 +234,7 @@ BENCHMARK(BM_PageFullRepaint);
 // the menu (before and after typing 1), pages 1, 2 and 1 again, the menu again.
 std::vector<Frame> walkFrames() {
   ScratchDataRoot root;
-  root.writeDataFile("FXDICREG.DAT", twoFixedRecords);
+  root.writeDataFile("FXDICREG.DAT", kTwoFixedRecords);
   ScriptedProgram run(root.path());
   run.pressEnter();
   run.type("1");
@@ -266,7 +266,7 @@ void registerComparisons() {
     walk.insert(walk.end(), prompt.begin(), prompt.end());
     return walk;
   }();
-  constexpr int prompt = 7;  // the first title prompt frame
+  constexpr int kPrompt = 7;  // the first title prompt frame
   static const Transition transitions[] = {
       {"title", -1, 0},
       {"title_to_menu", 0, 1},
@@ -274,9 +274,9 @@ void registerComparisons() {
       {"page_flip", 3, 4},
       {"page_back", 4, 5},
       {"page_to_menu", 5, 6},
-      {"echo", prompt, prompt + 1},
+      {"echo", kPrompt, kPrompt + 1},
       {"page_repaint", -1, 4},
-      {"wrap_at_prompt", prompt + 25, prompt + 26},
+      {"wrap_at_prompt", kPrompt + 25, kPrompt + 26},
   };
   struct Terminal {
     const char* name;
@@ -304,7 +304,7 @@ void registerComparisons() {
           TerminalPicture start;
           std::string scratch;
           if (t.from >= 0) {
-            const int first = t.from >= prompt ? prompt : t.from;
+            const int first = t.from >= kPrompt ? kPrompt : t.from;
             for (int i = first; i <= t.from; ++i) draw(start, frames[static_cast<std::size_t>(i)], scratch);
           }
           std::size_t bytes = 0;
@@ -322,7 +322,7 @@ void registerComparisons() {
   }
 }
 
-const bool comparisonsRegistered = (registerComparisons(), true);
+const bool kComparisonsRegistered = (registerComparisons(), true);
 
 }  // namespace
 }  // namespace trelkova

@@ -41,8 +41,8 @@ using e2e::TerminalCell;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int rows = 25;
-constexpr int columns = 80;
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
 
 // ---------------------------------------------------------------------------
 // Pictures of the terminal
@@ -64,14 +64,14 @@ struct Picture {
   std::vector<ShownCell> cells;  // row-major, rows x columns
   CursorPosition cursor;
   bool cursorVisible = false;
-  const ShownCell& at(int row, int column) const { return cells[(row - 1) * columns + (column - 1)]; }
+  const ShownCell& at(int row, int column) const { return cells[(row - 1) * kColumns + (column - 1)]; }
 };
 
 Picture takePicture(const PtySession& s) {
   Picture p;
-  p.cells.reserve(rows * columns);
-  for (int row = 1; row <= rows; ++row) {
-    for (int column = 1; column <= columns; ++column) {
+  p.cells.reserve(kRows * kColumns);
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
       TerminalCell c = s.cell(row, column);
       p.cells.push_back({c.character, c.foreground, c.background, c.blink, c.utf8().size()});
     }
@@ -85,8 +85,8 @@ Picture takePicture(const PtySession& s) {
 bool shows(const PtySession& s, const Picture& p) {
   if (s.cursorVisible() != p.cursorVisible) return false;
   if (p.cursorVisible && s.cursor() != p.cursor) return false;
-  for (int row = rows; row >= 1; --row) {  // the renderer sends the bottom rows last
-    for (int column = 1; column <= columns; ++column) {
+  for (int row = kRows; row >= 1; --row) {  // the renderer sends the bottom rows last
+    for (int column = 1; column <= kColumns; ++column) {
       TerminalCell c = s.cell(row, column);
       if (!(ShownCell{c.character, c.foreground, c.background, c.blink, 0} == p.at(row, column))) return false;
     }
@@ -103,8 +103,8 @@ std::string differences(const PtySession& s, const Picture& p) {
         << ", wanted " << p.cursor.row << "," << p.cursor.column << (p.cursorVisible ? " shown" : " hidden") << "\n";
   }
   int listed = 0;
-  for (int row = 1; row <= rows; ++row) {
-    for (int column = 1; column <= columns; ++column) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
       const ShownCell &a = now.at(row, column), &b = p.at(row, column);
       if (a == b || ++listed > 20) continue;
       out << "  " << row << "," << column << ": U+" << std::hex << static_cast<unsigned>(a.character) << " fg "
@@ -128,7 +128,7 @@ struct Pen {
   bool blink = false;
 };
 
-constexpr std::array<int, 8> ansiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<int, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The pen after the SGR sequences of a byte stream (the colours this program uses).
 Pen penAfter(std::string_view bytes, Pen pen = {}) {
@@ -154,15 +154,15 @@ Pen penAfter(std::string_view bytes, Pen pen = {}) {
       if (p == 0) pen = {};
       else if (p == 5) pen.blink = true;
       else if (p == 25) pen.blink = false;
-      else if (p >= 30 && p <= 37) pen.foreground = ansiToPc[p - 30];
-      else if (p >= 90 && p <= 97) pen.foreground = 8 + ansiToPc[p - 90];
+      else if (p >= 30 && p <= 37) pen.foreground = kAnsiToPc[p - 30];
+      else if (p >= 90 && p <= 97) pen.foreground = 8 + kAnsiToPc[p - 90];
       else if (p == 39) pen.foreground = -1;
-      else if (p >= 40 && p <= 47) pen.background = ansiToPc[p - 40];
-      else if (p >= 100 && p <= 107) pen.background = 8 + ansiToPc[p - 100];
+      else if (p >= 40 && p <= 47) pen.background = kAnsiToPc[p - 40];
+      else if (p >= 100 && p <= 107) pen.background = 8 + kAnsiToPc[p - 100];
       else if (p == 49) pen.background = -1;
       else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
         int index = params[k + 2];
-        int colour = index < 16 ? ansiToPc[index & 7] + (index & 8) : e2e::pcColourOfPaletteEntry(index);
+        int colour = index < 16 ? kAnsiToPc[index & 7] + (index & 8) : e2e::pcColourOfPaletteEntry(index);
         (p == 38 ? pen.foreground : pen.background) = colour;
         k += 2;
       } else if ((p == 38 || p == 48) && k + 4 < params.size() && params[k + 1] == 2) {
@@ -201,9 +201,9 @@ std::size_t colourLength(int colour, Depth depth) {
     case Depth::sixteen:
       return 2;
     case Depth::palette256:
-      return 5 + digits(e2e::paletteEntries256[n]);
+      return 5 + digits(e2e::kPaletteEntries256[n]);
     case Depth::direct: {
-      const e2e::ColourValue v = e2e::vgaColours[n];
+      const e2e::ColourValue v = e2e::kVgaColours[n];
       return 7 + digits(v.red) + digits(v.green) + digits(v.blue);
     }
   }
@@ -223,9 +223,9 @@ std::size_t sgrLength(const Pen& from, const Pen& to, Depth depth) {
 
 std::size_t bytesNeeded(const Picture& before, const Picture& after, Pen pen, Depth depth) {
   std::size_t total = 0;
-  for (int row = 1; row <= rows; ++row) {
+  for (int row = 1; row <= kRows; ++row) {
     bool inRun = false;
-    for (int column = 1; column <= columns; ++column) {
+    for (int column = 1; column <= kColumns; ++column) {
       const ShownCell& now = after.at(row, column);
       if (before.at(row, column) == now) {
         inRun = false;
@@ -338,7 +338,7 @@ struct Step {
 };
 
 // Keys are sent as the terminal sends them: Enter is CR.
-const std::array<Step, 6> walk = {{
+const std::array<Step, 6> kWalk = {{
     {"title_to_menu", "\r", title, menu},
     {"menu_to_page", "1\r", menu, page1},
     {"page_flip", "N", page1, page2},
@@ -383,8 +383,8 @@ const char* screenName(Screen screen) {
 // before each step and the bytes each step sent.
 struct Reference {
   std::array<Picture, screenCount> pictures;
-  std::array<Pen, walk.size()> penBefore;
-  std::array<std::string, walk.size()> bytes;
+  std::array<Pen, kWalk.size()> penBefore;
+  std::array<std::string, kWalk.size()> bytes;
   std::string titleBytes;
 };
 
@@ -399,11 +399,11 @@ Reference takeReference(const Options& options) {
   };
   capture(title);
   ref.titleBytes = s.terminalOutput();
-  for (std::size_t i = 0; i < walk.size(); ++i) {
+  for (std::size_t i = 0; i < kWalk.size(); ++i) {
     ref.penBefore[i] = penAfter(s.terminalOutput());
     std::size_t before = s.bytesReceived();
-    s.sendKeys(walk[i].keys);
-    capture(walk[i].to);
+    s.sendKeys(kWalk[i].keys);
+    capture(kWalk[i].to);
     ref.bytes[i] = s.terminalOutput().substr(before);
   }
   s.sendKeys("3\r");
@@ -454,7 +454,7 @@ double timedWalk(const Options& options, const Reference& ref, Samples& samples)
   samples.add("startup", startup, "ms");
   samples.add("startup_cpu", startupCpu / 1e6, "ms");
   samples.add("title_bytes", static_cast<double>(s.bytesReceived()), "bytes");
-  for (const Step& step : walk) {
+  for (const Step& step : kWalk) {
     std::size_t before = s.bytesReceived();
     Clock::time_point sent = Clock::now();
     s.sendKeys(step.keys);
@@ -606,15 +606,15 @@ int probe(int argc, char** argv) {
   // What each change of screen needs at the least, from the reference pictures.
   const Depth depth = depthOf(ref.titleBytes);
   std::printf("depth\t%s\n", depthName(depth));
-  for (std::size_t i = 0; i < walk.size(); ++i) {
-    double need =
-        static_cast<double>(bytesNeeded(ref.pictures[walk[i].from], ref.pictures[walk[i].to], ref.penBefore[i], depth));
-    std::printf("%s_needed\t%g\t%g\t%g\tbytes\n", walk[i].figure, need, need, need);
+  for (std::size_t i = 0; i < kWalk.size(); ++i) {
+    double need = static_cast<double>(
+        bytesNeeded(ref.pictures[kWalk[i].from], ref.pictures[kWalk[i].to], ref.penBefore[i], depth));
+    std::printf("%s_needed\t%g\t%g\t%g\tbytes\n", kWalk[i].figure, need, need, need);
   }
   if (options.showBytes) {
     std::printf("bytes\ttitle\t%s\n", escaped(ref.titleBytes).c_str());
-    for (std::size_t i = 0; i < walk.size(); ++i) {
-      std::printf("bytes\t%s\t%s\n", walk[i].figure, escaped(ref.bytes[i]).c_str());
+    for (std::size_t i = 0; i < kWalk.size(); ++i) {
+      std::printf("bytes\t%s\t%s\n", kWalk[i].figure, escaped(ref.bytes[i]).c_str());
     }
   }
   return 0;

@@ -17,12 +17,12 @@
 namespace trelkova {
 namespace {
 
-constexpr const char* measuredTerm = "xterm-256color";
+constexpr const char* kMeasuredTerm = "xterm-256color";
 
 void BM_EntryCheck(benchmark::State& state) {
   std::string bytes;
   for (const std::string& folder : terminfoFolders({})) {
-    bytes = testing::fileBytes(folder + "/x/" + measuredTerm);
+    bytes = testing::fileBytes(folder + "/x/" + kMeasuredTerm);
     if (!bytes.empty()) break;
   }
   if (bytes.empty()) {
@@ -35,7 +35,7 @@ BENCHMARK(BM_EntryCheck);
 
 void BM_EntryRead(benchmark::State& state) {
   for (auto _ : state) {
-    std::optional<TerminfoEntry> entry = readTerminfoEntry(measuredTerm);
+    std::optional<TerminfoEntry> entry = readTerminfoEntry(kMeasuredTerm);
     if (!entry) state.SkipWithError("no xterm-256color entry");
     benchmark::DoNotOptimize(entry);
   }
@@ -44,7 +44,7 @@ BENCHMARK(BM_EntryRead)->Unit(benchmark::kMicrosecond);
 
 void BM_DescribeTerminal(benchmark::State& state) {
   for (auto _ : state) {
-    TerminalDescription description = readTerminalDescription(measuredTerm);
+    TerminalDescription description = readTerminalDescription(kMeasuredTerm);
     benchmark::DoNotOptimize(description);
   }
 }

@@ -46,7 +46,7 @@ int answerInsteadOfRun(const trelkova::CommandLineAnswer& answer) {
     text += ::strerror(error);
     text += '\n';
     writeAll(STDERR_FILENO, text);
-    return trelkova::exitCannotWrite;
+    return trelkova::kExitCannotWrite;
   }
   writeAll(STDERR_FILENO, answer.standardError);
   return answer.status;

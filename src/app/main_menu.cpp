@@ -8,25 +8,25 @@ namespace trelkova {
 
 namespace {
 
-constexpr std::string_view headingLine =
+constexpr std::string_view kHeadingLine =
     "                     ZORT - KALVENOR TEPUM ZOSTRAVEL QINDAR                     ";
-constexpr std::string_view selectionPromptLine =
+constexpr std::string_view kSelectionPromptLine =
     "                 Make a selection from the MAIN MENU then <ENTER>.              ";
-constexpr std::string_view captionLine = "              MAIN MENU            ";
+constexpr std::string_view kCaptionLine = "              MAIN MENU            ";
 
 struct PanelLine {
   int row;
   std::string_view text;
 };
-constexpr std::array<PanelLine, 4> choiceLines{{
+constexpr std::array<PanelLine, 4> kChoiceLines{{
     {9, " (1) Select a fixed IC regulator.    "},
     {11, " (2) Select a Varable IC regulator.  "},
     {13, " (3) Quit this program.              "},
     {15, "     Selection is                    "},
 }};
 
-constexpr std::string_view noticeText = "You must select 1, 2, or 3 from the MAIN MENU";
-constexpr std::string_view noticePrompt = "Press <ENTER> to return to the MAIN MENU.";
+constexpr std::string_view kNoticeText = "You must select 1, 2, or 3 from the MAIN MENU";
+constexpr std::string_view kNoticePrompt = "Press <ENTER> to return to the MAIN MENU.";
 
 }  // namespace
 
@@ -43,16 +43,16 @@ Text showMainMenu(Program& program) {
 
   // Drawn on row 2; the line end on row 25 scrolls it up to row 1.
   s.setColors(15, 1);
-  writeAt(s, 2, 1, headingLine);
-  writeAt(s, 25, 1, selectionPromptLine);
+  writeAt(s, 2, 1, kHeadingLine);
+  writeAt(s, 25, 1, kSelectionPromptLine);
 
   s.setColors(14, 9);
   // The right corners go over the last double line of each run.
-  boxEdge(s, 5, 23, 36, 59, boxTopLeft, boxTopRight);
-  repeatAt(s, 6, 23, 1, boxVertical);
-  repeatAt(s, 6, 59, 1, boxVertical);
-  writeAt(s, 6, 24, captionLine);
-  boxEdge(s, 7, 23, 36, 59, boxBottomLeft, boxBottomRight);
+  boxEdge(s, 5, 23, 36, 59, kBoxTopLeft, kBoxTopRight);
+  repeatAt(s, 6, 23, 1, kBoxVertical);
+  repeatAt(s, 6, 59, 1, kBoxVertical);
+  writeAt(s, 6, 24, kCaptionLine);
+  boxEdge(s, 7, 23, 36, 59, kBoxBottomLeft, kBoxBottomRight);
 
   s.setColors(0, 7);
   for (int row = 8; row <= 16; row += 2) writeAt(s, row, 23, repeatChar(38, ' '));
@@ -63,7 +63,7 @@ Text showMainMenu(Program& program) {
   writeAt(s, 17, 24, repeatChar(38, ' '));
 
   s.setColors(0, 7);
-  for (const PanelLine& line : choiceLines) writeAt(s, line.row, 23, line.text);
+  for (const PanelLine& line : kChoiceLines) writeAt(s, line.row, 23, line.text);
 
   // The input field covers the word "is" of the label.
   s.setColors(15, 1);
@@ -77,9 +77,9 @@ void showSelectionError(Program& program) {
   s.setColors(15, std::nullopt);
   s.clearScreen();
   s.beep();
-  writeAt(s, 11, 15, noticeText);
+  writeAt(s, 11, 15, kNoticeText);
   s.moveCursor(13, 18);
-  program.keyboard.readLine(noticePrompt);
+  program.keyboard.readLine(kNoticePrompt);
 }
 
 }  // namespace trelkova

@@ -12,10 +12,10 @@ namespace trelkova {
 
 namespace {
 
-constexpr std::string_view helpLine = "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ";
-constexpr std::string_view deviceCaptionLine = "                 Device =                         ";
-constexpr std::string_view pageLabel = " PAGE   ";
-constexpr std::string_view dataFolder = "C:\\TRELKOVA\\";
+constexpr std::string_view kHelpLine = "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ";
+constexpr std::string_view kDeviceCaptionLine = "                 Device =                         ";
+constexpr std::string_view kPageLabel = " PAGE   ";
+constexpr std::string_view kDataFolder = "C:\\TRELKOVA\\";
 
 // What the two browsers differ in; everything else is one structure.
 struct Catalogue {
@@ -50,7 +50,7 @@ void greyPanel(TextScreen& s) {
 }
 
 void drawFixedRecord(TextScreen& s, std::span<const std::uint8_t> bytes) {
-  const FixedRegulatorRecord r = decodeFixedRecord(bytes.first<FixedRegulatorRecord::size>());
+  const FixedRegulatorRecord r = decodeFixedRecord(bytes.first<FixedRegulatorRecord::kSize>());
   deviceName(s, r.deviceName);
   greyPanel(s);
   dataLine(s, 10, " Regulated output voltage is ", r.outputVoltage, "volts            ");
@@ -60,7 +60,7 @@ void drawFixedRecord(TextScreen& s, std::span<const std::uint8_t> bytes) {
 }
 
 void drawAdjustableRecord(TextScreen& s, std::span<const std::uint8_t> bytes) {
-  const VariableRegulatorRecord r = decodeAdjustableRecord(bytes.first<VariableRegulatorRecord::size>());
+  const VariableRegulatorRecord r = decodeAdjustableRecord(bytes.first<VariableRegulatorRecord::kSize>());
   deviceName(s, r.deviceName);
   greyPanel(s);
   dataLine(s, 10, " Maximum regulated output voltage is ", r.maxOutputVoltage, "volts");
@@ -69,14 +69,14 @@ void drawAdjustableRecord(TextScreen& s, std::span<const std::uint8_t> bytes) {
   dataLine(s, 16, " Maximum recommended input voltage is", r.maxInputVoltage, "volts");
 }
 
-constexpr Catalogue fixedCatalogue{
-    .records = fixedRecordLayout,
+constexpr Catalogue kFixedCatalogue{
+    .records = kFixedRecordLayout,
     .markerColumn = 1,
     .marker = " LAST PAGE ",
     .drawRecord = drawFixedRecord,
 };
-constexpr Catalogue adjustableCatalogue{
-    .records = adjustableRecordLayout,
+constexpr Catalogue kAdjustableCatalogue{
+    .records = kAdjustableRecordLayout,
     .markerColumn = 2,
     .marker = " LAST PAGE",
     .drawRecord = drawAdjustableRecord,
@@ -85,14 +85,14 @@ constexpr Catalogue adjustableCatalogue{
 void drawPage(TextScreen& s, const Catalogue& catalogue, float page, std::span<const std::uint8_t> record) {
   s.setColors(15, 1);
   s.moveCursor(1, 1);
-  s.writeText(pageLabel, false);
+  s.writeText(kPageLabel, false);
   writeNumber(s, page, true);
   if (page == static_cast<float>(catalogue.records.pages)) {
     s.moveCursor(1, catalogue.markerColumn);
     s.writeText(catalogue.marker, true);
   }
   s.moveCursor(8, 16);
-  s.writeText(deviceCaptionLine, true);
+  s.writeText(kDeviceCaptionLine, true);
   catalogue.drawRecord(s, record);
 }
 
@@ -101,11 +101,11 @@ void browse(Program& program, const Catalogue& catalogue) {
   Keyboard& keyboard = program.keyboard;
   const float lastPage = static_cast<float>(catalogue.records.pages);
 
-  const Text path = Text(dataFolder) + Text(catalogue.records.fileName);
-  program.files.openRecordFile(path, 1, catalogue.records.slotLength, recordAccessMode);
+  const Text path = Text(kDataFolder) + Text(catalogue.records.fileName);
+  program.files.openRecordFile(path, 1, catalogue.records.slotLength, kRecordAccessMode);
   float page = 1;
   Text lastKey;
-  std::array<std::uint8_t, std::max(FixedRegulatorRecord::size, VariableRegulatorRecord::size)> record{};
+  std::array<std::uint8_t, std::max(FixedRegulatorRecord::kSize, VariableRegulatorRecord::kSize)> record{};
 
   for (;;) {
     s.setColors(0, 3);
@@ -122,7 +122,7 @@ void browse(Program& program, const Catalogue& catalogue) {
     for (;;) {
       s.setColors(15, 1);
       s.moveCursor(1, 12);
-      s.writeText(helpLine, true);
+      s.writeText(kHelpLine, true);
       lastKey = keyboard.pollKey();
       const Text upperKey = toUpper(lastKey);
       if (textEquals(upperKey, "N")) {
@@ -140,8 +140,8 @@ void browse(Program& program, const Catalogue& catalogue) {
 
 }  // namespace
 
-void browseFixedRegulators(Program& program) { browse(program, fixedCatalogue); }
+void browseFixedRegulators(Program& program) { browse(program, kFixedCatalogue); }
 
-void browseVariableRegulators(Program& program) { browse(program, adjustableCatalogue); }
+void browseVariableRegulators(Program& program) { browse(program, kAdjustableCatalogue); }
 
 }  // namespace trelkova

@@ -19,10 +19,10 @@ constexpr bool fieldTypesAre(const RecordLayout& layout, std::array<FieldType, 5
   }
   return true;
 }
-static_assert(fieldTypesAre(fixedRecordLayout, {FieldType::name, FieldType::int16, FieldType::single, FieldType::int16,
-                                                FieldType::int16}));
-static_assert(fieldTypesAre(adjustableRecordLayout, {FieldType::name, FieldType::single, FieldType::single,
-                                                     FieldType::single, FieldType::int16}));
+static_assert(fieldTypesAre(kFixedRecordLayout, {FieldType::name, FieldType::int16, FieldType::single, FieldType::int16,
+                                                 FieldType::int16}));
+static_assert(fieldTypesAre(kAdjustableRecordLayout, {FieldType::name, FieldType::single, FieldType::single,
+                                                      FieldType::single, FieldType::int16}));
 
 }  // namespace
 
@@ -38,8 +38,8 @@ float singleField(std::span<const std::uint8_t> record, const FieldLayout& field
   return std::bit_cast<float>(bits);
 }
 
-FixedRegulatorRecord decodeFixedRecord(std::span<const std::uint8_t, FixedRegulatorRecord::size> bytes) {
-  const auto& fields = fixedRecordLayout.fields;
+FixedRegulatorRecord decodeFixedRecord(std::span<const std::uint8_t, FixedRegulatorRecord::kSize> bytes) {
+  const auto& fields = kFixedRecordLayout.fields;
   FixedRegulatorRecord r;
   copyName(bytes, fields[0], r.deviceName);
   r.outputVoltage = int16Field(bytes, fields[1]);
@@ -49,8 +49,8 @@ FixedRegulatorRecord decodeFixedRecord(std::span<const std::uint8_t, FixedRegula
   return r;
 }
 
-VariableRegulatorRecord decodeAdjustableRecord(std::span<const std::uint8_t, VariableRegulatorRecord::size> bytes) {
-  const auto& fields = adjustableRecordLayout.fields;
+VariableRegulatorRecord decodeAdjustableRecord(std::span<const std::uint8_t, VariableRegulatorRecord::kSize> bytes) {
+  const auto& fields = kAdjustableRecordLayout.fields;
   VariableRegulatorRecord r;
   copyName(bytes, fields[0], r.deviceName);
   r.maxOutputVoltage = singleField(bytes, fields[1]);

@@ -28,7 +28,7 @@ struct RecordLayout {
 };
 
 // FXDICREG.DAT: FixedRegulatorRecord.
-inline constexpr RecordLayout fixedRecordLayout{
+inline constexpr RecordLayout kFixedRecordLayout{
     .fileName = "FXDICREG.DAT",
     .slotLength = 20,
     .readLength = 17,
@@ -43,7 +43,7 @@ inline constexpr RecordLayout fixedRecordLayout{
 };
 
 // VARICREG.DAT: VariableRegulatorRecord.
-inline constexpr RecordLayout adjustableRecordLayout{
+inline constexpr RecordLayout kAdjustableRecordLayout{
     .fileName = "VARICREG.DAT",
     .slotLength = 28,
     .readLength = 23,
@@ -66,12 +66,12 @@ constexpr bool fieldsFillReadPart(const RecordLayout& layout) {
   }
   return end == layout.readLength && end <= layout.slotLength;
 }
-static_assert(fieldsFillReadPart(fixedRecordLayout));
-static_assert(fieldsFillReadPart(adjustableRecordLayout));
+static_assert(fieldsFillReadPart(kFixedRecordLayout));
+static_assert(fieldsFillReadPart(kAdjustableRecordLayout));
 
 struct FixedRegulatorRecord {
-  static constexpr int size = fixedRecordLayout.readLength;
-  std::array<std::uint8_t, fixedRecordLayout.fields[0].width> deviceName{};
+  static constexpr int kSize = kFixedRecordLayout.readLength;
+  std::array<std::uint8_t, kFixedRecordLayout.fields[0].width> deviceName{};
   std::int16_t outputVoltage = 0;  // whole volts
   float maxCurrent = 0;            // amperes
   std::int16_t maxInputVoltage = 0;
@@ -79,16 +79,16 @@ struct FixedRegulatorRecord {
 };
 
 struct VariableRegulatorRecord {
-  static constexpr int size = adjustableRecordLayout.readLength;
-  std::array<std::uint8_t, adjustableRecordLayout.fields[0].width> deviceName{};
+  static constexpr int kSize = kAdjustableRecordLayout.readLength;
+  std::array<std::uint8_t, kAdjustableRecordLayout.fields[0].width> deviceName{};
   float maxOutputVoltage = 0;  // volts
   float minOutputVoltage = 0;
   float maxCurrent = 0;              // amperes
   std::int16_t maxInputVoltage = 0;  // whole volts
 };
 
-FixedRegulatorRecord decodeFixedRecord(std::span<const std::uint8_t, FixedRegulatorRecord::size> bytes);
-VariableRegulatorRecord decodeAdjustableRecord(std::span<const std::uint8_t, VariableRegulatorRecord::size> bytes);
+FixedRegulatorRecord decodeFixedRecord(std::span<const std::uint8_t, FixedRegulatorRecord::kSize> bytes);
+VariableRegulatorRecord decodeAdjustableRecord(std::span<const std::uint8_t, VariableRegulatorRecord::kSize> bytes);
 
 // The little-endian value of an int16 or single field.
 std::int16_t int16Field(std::span<const std::uint8_t> record, const FieldLayout& field);

@@ -9,51 +9,51 @@ namespace {
 
 // The fixed location a failure report names for each call of the top level:
 // code block, then the position of the call within it.
-constexpr CallPlace startClear{0x0001, 0x0008};
-constexpr CallPlace titleScreen{0x0001, 0x0011};
-constexpr CallPlace loopReset{0x0002, 0x0006};
-constexpr CallPlace mainMenu{0x0002, 0x000D};
-constexpr CallPlace selectionParse{0x0002, 0x0017};
-constexpr CallPlace fixedPages{0x0002, 0x0026};
-constexpr CallPlace adjustablePages{0x0002, 0x0034};
-constexpr CallPlace quitClear{0x0002, 0x0042};
-constexpr CallPlace quitEnd{0x0002, 0x0047};
-constexpr CallPlace selectionNotice{0x0002, 0x0050};
+constexpr CallPlace kStartClear{0x0001, 0x0008};
+constexpr CallPlace kTitleScreen{0x0001, 0x0011};
+constexpr CallPlace kLoopReset{0x0002, 0x0006};
+constexpr CallPlace kMainMenu{0x0002, 0x000D};
+constexpr CallPlace kSelectionParse{0x0002, 0x0017};
+constexpr CallPlace kFixedPages{0x0002, 0x0026};
+constexpr CallPlace kAdjustablePages{0x0002, 0x0034};
+constexpr CallPlace kQuitClear{0x0002, 0x0042};
+constexpr CallPlace kQuitEnd{0x0002, 0x0047};
+constexpr CallPlace kSelectionNotice{0x0002, 0x0050};
 
 }  // namespace
 
 void runProgram(Program& program) {
-  setCallPlace(startClear);
+  setCallPlace(kStartClear);
   program.screen.clearScreen();
   {
-    ScreenCall call(titleScreen);
+    ScreenCall call(kTitleScreen);
     showTitleScreen(program);
   }
 
   for (;;) {
-    setCallPlace(loopReset);
+    setCallPlace(kLoopReset);
     resetProgramState(program.files, program.variables);
     {
-      ScreenCall call(mainMenu);
+      ScreenCall call(kMainMenu);
       program.variables.selectionText = showMainMenu(program);
     }
-    setCallPlace(selectionParse);
+    setCallPlace(kSelectionParse);
     program.variables.selectionValue = parseNumber(program.variables.selectionText);
 
     const double selection = program.variables.selectionValue;
     if (selection == 1) {
-      ScreenCall call(fixedPages);
+      ScreenCall call(kFixedPages);
       browseFixedRegulators(program);
     } else if (selection == 2) {
-      ScreenCall call(adjustablePages);
+      ScreenCall call(kAdjustablePages);
       browseVariableRegulators(program);
     } else if (selection == 3) {
-      setCallPlace(quitClear);
+      setCallPlace(kQuitClear);
       program.screen.clearScreen();
-      setCallPlace(quitEnd);
+      setCallPlace(kQuitEnd);
       endProgram();
     } else {
-      ScreenCall call(selectionNotice);
+      ScreenCall call(kSelectionNotice);
       showSelectionError(program);
     }
   }

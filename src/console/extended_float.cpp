@@ -7,14 +7,14 @@ namespace trelkova {
 
 namespace {
 
-constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
 // A normal double is 1.f * 2^(field - 1023); with its 53 bits moved to the top
 // of the significand it keeps that power, so the exponent is field - 1023 + 16383.
-constexpr int normalExponentOffset = ExtendedFloat::exponentBias - 1023;  // 15360
+constexpr int kNormalExponentOffset = ExtendedFloat::kExponentBias - 1023;  // 15360
 // A subnormal is fraction * 2^-1074; shifted left until bit 63 is set, that is
 // significand * 2^(-1074 - shift), so the exponent is 16383 + 63 - 1074 - shift.
-constexpr int subnormalExponentBase = ExtendedFloat::exponentBias + 63 - 1074;  // 15372
+constexpr int kSubnormalExponentBase = ExtendedFloat::kExponentBias + 63 - 1074;  // 15372
 
 std::uint64_t bitsOf(double value) {
   std::uint64_t bits;
@@ -33,7 +33,7 @@ double doubleOf(std::uint64_t bits) {
 ExtendedFloat extendedFromInteger(std::uint64_t value) {
   if (value == 0) return ExtendedFloat{};
   const int shift = std::countl_zero(value);
-  return ExtendedFloat{value << shift, static_cast<std::uint16_t>(ExtendedFloat::exponentBias + 63 - shift), false};
+  return ExtendedFloat{value << shift, static_cast<std::uint16_t>(ExtendedFloat::kExponentBias + 63 - shift), false};
 }
 
 ExtendedFloat extendedFromDouble(double value) {
@@ -45,16 +45,16 @@ ExtendedFloat extendedFromDouble(double value) {
     if (fraction == 0) return ExtendedFloat{0, 0, negative};
     // Subnormal: fraction * 2^-1074, normalised.
     const int shift = std::countl_zero(fraction);
-    return ExtendedFloat{fraction << shift, static_cast<std::uint16_t>(subnormalExponentBase - shift), negative};
+    return ExtendedFloat{fraction << shift, static_cast<std::uint16_t>(kSubnormalExponentBase - shift), negative};
   }
   return ExtendedFloat{(fraction | (std::uint64_t{1} << 52)) << 11,
-                       static_cast<std::uint16_t>(field + normalExponentOffset), negative};
+                       static_cast<std::uint16_t>(field + kNormalExponentOffset), negative};
 }
 
 double extendedToDouble(const ExtendedFloat& value) {
-  const std::uint64_t sign = value.negative ? topBit : 0;
+  const std::uint64_t sign = value.negative ? kTopBit : 0;
   if (value.isZero()) return doubleOf(sign);
-  const int power = value.exponent - ExtendedFloat::exponentBias;  // value in [2^power, 2^(power+1))
+  const int power = value.exponent - ExtendedFloat::kExponentBias;  // value in [2^power, 2^(power+1))
   const std::uint64_t infinity = std::uint64_t{0x7FF} << 52;
   if (power > 1023) return doubleOf(sign | infinity);
   // Keep 53 bits for a normal double, fewer below 2^-1022 (the subnormal

@@ -15,7 +15,7 @@ namespace trelkova {
 __extension__ typedef unsigned __int128 UInt128;
 
 struct ExtendedFloat {
-  static constexpr int exponentBias = 16383;
+  static constexpr int kExponentBias = 16383;
 
   std::uint64_t significand = 0;  // 0 for zero, otherwise bit 63 set
   std::uint16_t exponent = 0;     // biased; 0 for zero
@@ -35,11 +35,11 @@ ExtendedFloat extendedFromDouble(double value);
 // The product rounded to nearest, ties to even. Inline: the conversions
 // chain up to four of them and keep the value in registers.
 inline ExtendedFloat multiply(const ExtendedFloat& a, const ExtendedFloat& b) {
-  constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
+  constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
   const bool negative = a.negative != b.negative;
   if (a.isZero() || b.isZero()) return ExtendedFloat{0, 0, negative};
   UInt128 product = static_cast<UInt128>(a.significand) * b.significand;
-  int exponent = a.exponent + b.exponent - ExtendedFloat::exponentBias;
+  int exponent = a.exponent + b.exponent - ExtendedFloat::kExponentBias;
   if ((product >> 127) != 0) {
     ++exponent;
   } else {
@@ -47,9 +47,9 @@ inline ExtendedFloat multiply(const ExtendedFloat& a, const ExtendedFloat& b) {
   }
   std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
   const std::uint64_t low = static_cast<std::uint64_t>(product);
-  if (low > topBit || (low == topBit && (high & 1) != 0)) {
+  if (low > kTopBit || (low == kTopBit && (high & 1) != 0)) {
     if (++high == 0) {
-      high = topBit;
+      high = kTopBit;
       ++exponent;
     }
   }

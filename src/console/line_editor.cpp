@@ -7,43 +7,43 @@ namespace trelkova {
 
 namespace {
 
-constexpr int storedCharacter = -1;
+constexpr int kStoredCharacter = -1;
 
 // Character codes 0-31 typed as characters: stored in the line, or the
 // editing code they stand for.
-constexpr std::array<int, 32> controlCharacterTable{
-    16,               // 0: a zero byte of redirected standard input
-    storedCharacter,  // 1 Ctrl-A
-    2,                // 2 Ctrl-B
-    3,                // 3 Ctrl-C
-    storedCharacter,  // 4 Ctrl-D
-    5,                // 5 Ctrl-E
-    6,                // 6 Ctrl-F
-    7,                // 7 Ctrl-G
-    8,                // 8 Backspace
-    9,                // 9 Tab
-    10,               // 10 Ctrl-J
-    11,               // 11 Ctrl-K
-    12,               // 12 Ctrl-L
-    13,               // 13 Enter
-    14,               // 14 Ctrl-N
-    storedCharacter,  // 15 Ctrl-O
-    storedCharacter,  // 16 Ctrl-P
-    storedCharacter,  // 17 Ctrl-Q
-    18,               // 18 Ctrl-R
-    storedCharacter,  // 19 Ctrl-S
-    20,               // 20 Ctrl-T
-    21,               // 21 Ctrl-U
-    storedCharacter,  // 22 Ctrl-V
-    storedCharacter,  // 23 Ctrl-W
-    storedCharacter,  // 24 Ctrl-X
-    storedCharacter,  // 25 Ctrl-Y
-    storedCharacter,  // 26 Ctrl-Z
-    21,               // 27 Esc
-    28,               // 28 Ctrl-Backslash
-    29,               // 29 Ctrl-]
-    30,               // 30 Ctrl-^
-    31,               // 31 Ctrl-Underscore
+constexpr std::array<int, 32> kControlCharacterTable{
+    16,                // 0: a zero byte of redirected standard input
+    kStoredCharacter,  // 1 Ctrl-A
+    2,                 // 2 Ctrl-B
+    3,                 // 3 Ctrl-C
+    kStoredCharacter,  // 4 Ctrl-D
+    5,                 // 5 Ctrl-E
+    6,                 // 6 Ctrl-F
+    7,                 // 7 Ctrl-G
+    8,                 // 8 Backspace
+    9,                 // 9 Tab
+    10,                // 10 Ctrl-J
+    11,                // 11 Ctrl-K
+    12,                // 12 Ctrl-L
+    13,                // 13 Enter
+    14,                // 14 Ctrl-N
+    kStoredCharacter,  // 15 Ctrl-O
+    kStoredCharacter,  // 16 Ctrl-P
+    kStoredCharacter,  // 17 Ctrl-Q
+    18,                // 18 Ctrl-R
+    kStoredCharacter,  // 19 Ctrl-S
+    20,                // 20 Ctrl-T
+    21,                // 21 Ctrl-U
+    kStoredCharacter,  // 22 Ctrl-V
+    kStoredCharacter,  // 23 Ctrl-W
+    kStoredCharacter,  // 24 Ctrl-X
+    kStoredCharacter,  // 25 Ctrl-Y
+    kStoredCharacter,  // 26 Ctrl-Z
+    21,                // 27 Esc
+    28,                // 28 Ctrl-Backslash
+    29,                // 29 Ctrl-]
+    30,                // 30 Ctrl-^
+    31,                // 31 Ctrl-Underscore
 };
 
 struct ExtendedKey {
@@ -53,7 +53,7 @@ struct ExtendedKey {
 
 // Searched in this order; a scan code not listed gives 128.
 // clang-format off
-constexpr std::array<ExtendedKey, 25> extendedKeyTable{{
+constexpr std::array<ExtendedKey, 25> kExtendedKeyTable{{
     {59, 32},  {60, 33},  {61, 34},  {62, 35},  {63, 36},   // F1-F5
     {64, 37},  {65, 38},  {66, 39},  {67, 40},  {68, 41},   // F6-F10
     {133, 42}, {134, 43},                                   // F11, F12
@@ -72,7 +72,7 @@ constexpr std::array<ExtendedKey, 25> extendedKeyTable{{
     {83, 127},                                              // Del
 }};
 // clang-format on
-constexpr int otherExtendedKey = 128;
+constexpr int kOtherExtendedKey = 128;
 
 struct EditingEntry {
   int editingCode;
@@ -82,7 +82,7 @@ struct EditingEntry {
 using enum EditAction;
 using enum InsertFlagEffect;
 
-constexpr std::array<EditingEntry, 16> editingTable{{
+constexpr std::array<EditingEntry, 16> kEditingTable{{
     {2, {wordLeft, clears}},
     {3, {breakInput, clears}},
     {5, {eraseToEnd, clears}},
@@ -100,8 +100,8 @@ constexpr std::array<EditingEntry, 16> editingTable{{
     {20, {toggleKeyLabels, unchanged}},
     {127, {deleteAtPosition, unchanged}},
 }};
-constexpr int firstFunctionKeyCode = 32;  // F1
-constexpr int lastFunctionKeyCode = 43;   // F12
+constexpr int kFirstFunctionKeyCode = 32;  // F1
+constexpr int kLastFunctionKeyCode = 43;   // F12
 
 }  // namespace
 
@@ -110,10 +110,10 @@ bool isExtendedKey(KeyPress key) {
 }
 
 int extendedKeyCode(std::uint8_t scan) {
-  for (const ExtendedKey& key : extendedKeyTable) {
+  for (const ExtendedKey& key : kExtendedKeyTable) {
     if (key.scan == scan) return key.editingCode;
   }
-  return otherExtendedKey;
+  return kOtherExtendedKey;
 }
 
 KeyMeaning keyMeaning(KeyPress key, bool fromConsole) {
@@ -123,16 +123,16 @@ KeyMeaning keyMeaning(KeyPress key, bool fromConsole) {
     if (isExtendedKey(key)) return KeyMeaning{false, 0, extendedKeyCode(key.scan)};
   }
   if (key.character >= 32) return KeyMeaning{true, key.character, 0};
-  int code = controlCharacterTable[key.character];
-  if (code == storedCharacter) return KeyMeaning{true, key.character, 0};
+  int code = kControlCharacterTable[key.character];
+  if (code == kStoredCharacter) return KeyMeaning{true, key.character, 0};
   return KeyMeaning{false, 0, code};
 }
 
 EditingAction editingAction(int editingCode) {
-  for (const EditingEntry& entry : editingTable) {
+  for (const EditingEntry& entry : kEditingTable) {
     if (entry.editingCode == editingCode) return entry.action;
   }
-  if (editingCode >= firstFunctionKeyCode && editingCode <= lastFunctionKeyCode) {
+  if (editingCode >= kFirstFunctionKeyCode && editingCode <= kLastFunctionKeyCode) {
     return {nothing, unchanged};
   }
   return {bell, unchanged};
@@ -165,7 +165,7 @@ bool LineEditor::store(TextView chars) {
   int k = static_cast<int>(chars.size());
   if (k == 0) return true;
   int newLength = insert_ ? length() + k : std::max(length(), position_ + k);
-  if (newLength > maxLineLength) return false;
+  if (newLength > kMaxLineLength) return false;
   markChanged(position_);
   auto at = static_cast<std::size_t>(position_);
   if (insert_) {

@@ -11,9 +11,9 @@
 
 namespace trelkova {
 
-inline constexpr int maxLineLength = 255;
+inline constexpr int kMaxLineLength = 255;
 // Characters typed ahead are stored this many at a time, with one rewrite.
-inline constexpr int pendingBatchLimit = 16;
+inline constexpr int kPendingBatchLimit = 16;
 
 // --- key tables
 
@@ -91,7 +91,7 @@ class LineEditor {
   bool insertMode() const { return insert_; }
   bool done() const { return done_; }
   const Text& pending() const { return pending_; }
-  bool pendingFull() const { return static_cast<int>(pending_.size()) >= pendingBatchLimit; }
+  bool pendingFull() const { return static_cast<int>(pending_.size()) >= kPendingBatchLimit; }
 
   // A typed character joins the pending batch; the caller stores a full
   // batch first.

@@ -6,7 +6,7 @@
 namespace trelkova {
 
 LineOnScreen::LineOnScreen(TextScreen& screen) : screen_(screen) {
-  if (screen_.column() == pendingWrapColumn) {
+  if (screen_.column() == kPendingWrapColumn) {
     // Input never starts in the pending wrap: the blank written there ends
     // the row, and input begins on the cell it landed on.
     writeWithWriter(' ');
@@ -21,16 +21,16 @@ void LineOnScreen::show(const LineEditor& editor, std::optional<LineChange> chan
   moveToPosition(editor.buffer(), editor.position());
 }
 
-int LineOnScreen::segmentOf(int position) const { return (startColumn_ - 1 + position) / screenColumns; }
+int LineOnScreen::segmentOf(int position) const { return (startColumn_ - 1 + position) / kScreenColumns; }
 
-int LineOnScreen::columnOf(int position) const { return (startColumn_ - 1 + position) % screenColumns + 1; }
+int LineOnScreen::columnOf(int position) const { return (startColumn_ - 1 + position) % kScreenColumns + 1; }
 
 // The character writer, with the rows of the line kept in step with the
 // scroll of a line end on rows 24 and 25.
 void LineOnScreen::writeWithWriter(std::uint8_t code) {
-  if (screen_.column() == pendingWrapColumn && screen_.row() >= scrollBottom) {
+  if (screen_.column() == kPendingWrapColumn && screen_.row() >= kScrollBottom) {
     for (int& row : rows_) {
-      if (row <= scrollBottom) row = std::max(1, row - 1);
+      if (row <= kScrollBottom) row = std::max(1, row - 1);
     }
   }
   screen_.echoChar(code);
@@ -69,7 +69,7 @@ void LineOnScreen::moveToPosition(const Text& line, int position) {
     // writer holds the wrap there. Writing the character at the position
     // (a blank at the end of the line) ends the row; the cursor then
     // steps back onto the cell it landed on.
-    screen_.placeCursor(rows_.back(), pendingWrapColumn);
+    screen_.placeCursor(rows_.back(), kPendingWrapColumn);
     int length = static_cast<int>(line.size());
     writeAt(position < length ? static_cast<std::uint8_t>(line[static_cast<std::size_t>(position)]) : ' ', position);
   }

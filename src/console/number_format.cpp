@@ -9,35 +9,35 @@ namespace trelkova {
 
 namespace {
 
-constexpr int significantDigits = 7;
-constexpr UInt128 fractionMask = (UInt128{1} << 72) - 1;
+constexpr int kSignificantDigits = 7;
+constexpr UInt128 kFractionMask = (UInt128{1} << 72) - 1;
 // Added to the 72-bit fraction so that the truncated digits of a value just
 // below a decimal boundary (from the rounded scaling) come out on it.
-constexpr UInt128 roundingBias = UInt128{922} << 8;
+constexpr UInt128 kRoundingBias = UInt128{922} << 8;
 
 // The decimal exponent estimate: log10 x + 1 in 16.16 fixed point, from the
 // biased binary exponent and the top 8 bits t (128..255) of the significand.
 // Taken down to a whole number it is k of x = 0.d1d2... * 10^k or one less,
 // for every positive single; the one correction by a tenth mends the latter.
 // 65536 log10 2 = 19728.30 per binary exponent: 19728 and 77/256 of it.
-constexpr std::int32_t log10Of2Whole = 19728;
-constexpr std::int32_t log10Of2In256ths = 77;
+constexpr std::int32_t kLog10Of2Whole = 19728;
+constexpr std::int32_t kLog10Of2In256ths = 77;
 // log10 of the significand t/128 in [1, 2) by its chord: 65536 log10(2) / 128
 // = 154.1 per step of t.
-constexpr std::int32_t chordStep = 154;
+constexpr std::int32_t kChordStep = 154;
 // Takes off the exponent bias and the chord's start at t = 128, adds the 1
 // (65536), and 17 lower still keeps the estimate a little further from k + 1.
 // clang-format off
-constexpr std::int32_t estimateOffset = log10Of2Whole * ExtendedFloat::exponentBias +
-                                        log10Of2In256ths * (ExtendedFloat::exponentBias >> 8) +
-                                        chordStep * 128 - 65536 + 17;
+constexpr std::int32_t kEstimateOffset = kLog10Of2Whole * ExtendedFloat::kExponentBias +
+                                        kLog10Of2In256ths * (ExtendedFloat::kExponentBias >> 8) +
+                                        kChordStep * 128 - 65536 + 17;
 // clang-format on
-static_assert(estimateOffset == 323162868);
+static_assert(kEstimateOffset == 323162868);
 
 // Sign position, 7 digits, point, "E", exponent sign, two exponent digits.
-constexpr int longestText = 13;
+constexpr int kLongestText = 13;
 struct TextBuffer {
-  char chars[longestText + 3];  // room for a hundreds digit of the exponent
+  char chars[kLongestText + 3];  // room for a hundreds digit of the exponent
   int length = 0;
   void put(char c) { chars[length++] = c; }
   Text text() const { return Text(chars, static_cast<std::size_t>(length)); }
@@ -96,11 +96,12 @@ ScaledSingle scaleSingle(float positive) {
   // The decimal exponent estimate, in 16.16 fixed point.
   const std::int32_t biased = x.exponent;
   const std::int32_t top = static_cast<std::int32_t>(x.significand >> 56);
-  const std::int32_t q = log10Of2Whole * biased + log10Of2In256ths * (biased >> 8) + chordStep * top - estimateOffset;
+  const std::int32_t q =
+      kLog10Of2Whole * biased + kLog10Of2In256ths * (biased >> 8) + kChordStep * top - kEstimateOffset;
   ScaledSingle scaled{scaleByPowerOfTen(x, -(q >> 16)), q >> 16};
-  if (!magnitudeLess(scaled.y, formatThreshold)) {
+  if (!magnitudeLess(scaled.y, kFormatThreshold)) {
     ++scaled.k;
-    scaled.y = multiply(scaled.y, oneTenth);
+    scaled.y = multiply(scaled.y, kOneTenth);
   }
   return scaled;
 }
@@ -108,8 +109,8 @@ ScaledSingle scaleSingle(float positive) {
 SingleDigits generateDigits(const ScaledSingle& scaled) {
   // y * 2^72 is exact: y has 64 significant bits and, for every single,
   // lies in [0.1, T), so F + bias stays below 2^72.
-  const int shift = scaled.y.exponent - ExtendedFloat::exponentBias + 9;
-  UInt128 fraction = (static_cast<UInt128>(scaled.y.significand) << shift) + roundingBias;
+  const int shift = scaled.y.exponent - ExtendedFloat::kExponentBias + 9;
+  UInt128 fraction = (static_cast<UInt128>(scaled.y.significand) << shift) + kRoundingBias;
   SingleDigits result;
   result.k = scaled.k;
   // Sixteen steps of "times ten, take the whole part", eight at a time: the
@@ -117,7 +118,7 @@ SingleDigits generateDigits(const ScaledSingle& scaled) {
   for (int block = 0; block < 16; block += 8) {
     fraction *= 100000000;
     auto eight = static_cast<std::uint32_t>(fraction >> 72);
-    fraction &= fractionMask;
+    fraction &= kFractionMask;
     for (int i = block + 7; i >= block; --i) {
       result.digits[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(eight % 10);
       eight /= 10;
@@ -165,9 +166,9 @@ Text formatNumber(float value) {
 
   // Seven significant digits, half up; a carry out of the first digit makes
   // the single digit 1 one place higher.
-  if (n > significantDigits) {
-    const bool roundUp = digits[significantDigits] >= '5';
-    n = significantDigits;
+  if (n > kSignificantDigits) {
+    const bool roundUp = digits[kSignificantDigits] >= '5';
+    n = kSignificantDigits;
     if (roundUp) {
       while (n > 0 && digits[n - 1] == '9') --n;
       if (n == 0) {

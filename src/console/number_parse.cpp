@@ -13,12 +13,12 @@ namespace trelkova {
 namespace {
 
 // Nothing beyond this many characters from the first non-blank is looked at.
-constexpr std::size_t scanLimit = 255;
-constexpr int mantissaDigitLimit = 19;
-constexpr int lowestExponent = -346;
-constexpr int highestExponent = 314;
+constexpr std::size_t kScanLimit = 255;
+constexpr int kMantissaDigitLimit = 19;
+constexpr int kLowestExponent = -346;
+constexpr int kHighestExponent = 314;
 // Written exponents stop growing here, far beyond the clamp.
-constexpr int exponentCeiling = 100000;
+constexpr int kExponentCeiling = 100000;
 
 bool isLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isInnerBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -100,7 +100,7 @@ double parseDecimalForm(TextView s, std::size_t i, std::size_t end) {
       if (sawPoint) ++digitsAfterPoint;
       if (mantissaDigits == 0 && d == 0) {
         if (sawPoint) --shift;
-      } else if (mantissaDigits < mantissaDigitLimit) {
+      } else if (mantissaDigits < kMantissaDigitLimit) {
         mantissa = mantissa * 10 + static_cast<std::uint64_t>(d);
         ++mantissaDigits;
         if (sawPoint) --shift;
@@ -128,7 +128,7 @@ double parseDecimalForm(TextView s, std::size_t i, std::size_t end) {
     }
     for (c = peek(); c >= 0 && isDigit(static_cast<char>(c)); c = peek()) {
       written = written * 10 + (c - '0');
-      if (written > exponentCeiling) written = exponentCeiling;
+      if (written > kExponentCeiling) written = kExponentCeiling;
       consume();
     }
     if (exponentNegative) written = -written;
@@ -136,8 +136,8 @@ double parseDecimalForm(TextView s, std::size_t i, std::size_t end) {
   if (!anyDigit) return 0;
 
   int exponent = written + shift;
-  if (exponent < lowestExponent) exponent = lowestExponent;
-  if (exponent > highestExponent) exponent = highestExponent;
+  if (exponent < kLowestExponent) exponent = kLowestExponent;
+  if (exponent > kHighestExponent) exponent = kHighestExponent;
   double value = 0;
   if (mantissa != 0) {
     value = extendedToDouble(scaleByPowerOfTen(extendedFromInteger(mantissa), exponent));
@@ -172,7 +172,7 @@ double parseDecimalForm(TextView s, std::size_t i, std::size_t end) {
 double parseNumber(TextView s) {
   std::size_t i = 0;
   while (i < s.size() && isLeadingBlank(s[i])) ++i;
-  const std::size_t end = s.size() - i > scanLimit ? i + scanLimit : s.size();
+  const std::size_t end = s.size() - i > kScanLimit ? i + kScanLimit : s.size();
   if (i < end && s[i] == '&') return parseAmpersandForm(s, i + 1, end);
   return parseDecimalForm(s, i, end);
 }

@@ -11,7 +11,7 @@ using PowerRow = std::array<ExtendedFloat, 7>;
 
 // Significand and biased exponent of each power, rounded to nearest even.
 // clang-format off
-constexpr std::array<PowerRow, 3> positivePowers{{
+constexpr std::array<PowerRow, 3> kPositivePowers{{
     {{
       {0xA000000000000000, 16386},  // 10^1
       {0xC800000000000000, 16389},  // 10^2
@@ -43,7 +43,7 @@ constexpr std::array<PowerRow, 3> positivePowers{{
 // clang-format on
 
 // clang-format off
-constexpr std::array<PowerRow, 3> negativePowers{{
+constexpr std::array<PowerRow, 3> kNegativePowers{{
     {{
       {0xCCCCCCCCCCCCCCCD, 16379},  // 10^-1
       {0xA3D70A3D70A3D70A, 16376},  // 10^-2
@@ -77,14 +77,14 @@ constexpr std::array<PowerRow, 3> negativePowers{{
 }  // namespace
 
 const ExtendedFloat& tablePowerOfTen(bool negativePower, int place, int digit) {
-  return (negativePower ? negativePowers : positivePowers)[place][digit - 1];
+  return (negativePower ? kNegativePowers : kPositivePowers)[place][digit - 1];
 }
 
 ExtendedFloat scaleByPowerOfTen(ExtendedFloat value, int n) {
   const bool negativePower = n < 0;
   int rest = std::abs(n);
   if (rest > 511) rest = 511;
-  const auto& table = negativePower ? negativePowers : positivePowers;
+  const auto& table = negativePower ? kNegativePowers : kPositivePowers;
   for (int place = 0; place < 3 && rest != 0; ++place, rest >>= 3) {
     const int digit = rest & 7;
     if (digit != 0) value = multiply(value, table[place][digit - 1]);

@@ -13,10 +13,10 @@ const ExtendedFloat& tablePowerOfTen(bool negativePower, int place, int digit);
 
 // 1 - 922/2^64: at or above it the scaled value of a single has reached 1
 // for the digit generation.
-inline constexpr ExtendedFloat formatThreshold{0xFFFFFFFFFFFFFC66, 16382, false};
+inline constexpr ExtendedFloat kFormatThreshold{0xFFFFFFFFFFFFFC66, 16382, false};
 
 // One tenth rounded to nearest.
-inline constexpr ExtendedFloat oneTenth{0xCCCCCCCCCCCCCCCD, 16379, false};
+inline constexpr ExtendedFloat kOneTenth{0xCCCCCCCCCCCCCCCD, 16379, false};
 
 // value * 10^n: for the octal digits of |n| from the units up, one product by
 // the table entry, each rounded to nearest. |n| is at most 511 (callers keep

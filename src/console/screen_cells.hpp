@@ -4,15 +4,15 @@
 
 namespace trelkova {
 
-inline constexpr int screenRows = 25;
-inline constexpr int screenColumns = 80;
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = 80;
 // After a character in column 80 the wrap is pending: the cursor stands in
 // this column until the next character or line end moves it to the next row.
-inline constexpr int pendingWrapColumn = screenColumns + 1;
+inline constexpr int kPendingWrapColumn = kScreenColumns + 1;
 // The writer's scroll region: a line end on row 24 or 25 moves rows 1-24 up
 // by one row, and row 25 stays.
-inline constexpr int scrollTop = 1;
-inline constexpr int scrollBottom = 24;
+inline constexpr int kScrollTop = 1;
+inline constexpr int kScrollBottom = 24;
 
 // One character cell: the code page 437 code and its attribute byte
 // (bits 0-3 foreground, bits 4-6 background, bit 7 blink).
@@ -23,9 +23,9 @@ struct Cell {
 };
 
 // Row-major, rows and columns counted from 1: cell (r, c) is at (r-1)*80 + (c-1).
-using CellGrid = std::array<Cell, screenRows * screenColumns>;
+using CellGrid = std::array<Cell, kScreenRows * kScreenColumns>;
 
-constexpr int cellIndex(int row, int column) { return (row - 1) * screenColumns + (column - 1); }
+constexpr int cellIndex(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
 
 enum class CursorShape : std::uint8_t {
   hidden,

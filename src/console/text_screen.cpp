@@ -11,23 +11,23 @@ namespace trelkova {
 namespace {
 
 // The longest text the text storage can hold.
-constexpr int longestText = 32767;
+constexpr int kLongestText = 32767;
 // The stream column only matters for the fit check; keep it from growing without end.
-constexpr int streamColumnLimit = 1 << 20;
+constexpr int kStreamColumnLimit = 1 << 20;
 
 // The codes the writer acts on instead of showing them.
-constexpr std::array<bool, 256> controlCodes = [] {
+constexpr std::array<bool, 256> kControlCodes = [] {
   std::array<bool, 256> table{};
   for (int code : {7, 9, 10, 11, 12, 13, 28, 29, 30, 31}) table[static_cast<std::size_t>(code)] = true;
   return table;
 }();
 
-bool isControl(std::uint8_t code) { return controlCodes[code]; }
+bool isControl(std::uint8_t code) { return kControlCodes[code]; }
 
 // The function-key label line: each key's number and its (blank) label in a
 // field of 8 columns, so the ten fields fill the row.
-constexpr std::array<std::uint8_t, screenColumns> labelLine = [] {
-  std::array<std::uint8_t, screenColumns> line{};
+constexpr std::array<std::uint8_t, kScreenColumns> kLabelLine = [] {
+  std::array<std::uint8_t, kScreenColumns> line{};
   line.fill(32);
   for (int key = 1; key <= 10; ++key) {
     const int start = (key - 1) * 8;
@@ -44,7 +44,7 @@ constexpr std::array<std::uint8_t, screenColumns> labelLine = [] {
 bool fits(std::size_t length, int column) {
   if (length == 0 || column == 1) return true;
   // Compared unsigned: a length past the int range never fits either.
-  const int left = std::max(0, pendingWrapColumn - column);
+  const int left = std::max(0, kPendingWrapColumn - column);
   return length <= static_cast<std::size_t>(left);
 }
 
@@ -68,22 +68,22 @@ void TextScreen::setCell(int index, Cell value) {
 }
 
 void TextScreen::fillRow(int row, Cell value) {
-  for (int c = 1; c <= screenColumns; ++c) setCell(cellIndex(row, c), value);
+  for (int c = 1; c <= kScreenColumns; ++c) setCell(cellIndex(row, c), value);
 }
 
 void TextScreen::moveRowsUp(int top, int bottom) {
   for (int r = top; r < bottom; ++r)
-    for (int c = 1; c <= screenColumns; ++c)
+    for (int c = 1; c <= kScreenColumns; ++c)
       setCell(cellIndex(r, c), cells_[static_cast<std::size_t>(cellIndex(r + 1, c))]);
   fillRow(bottom, Cell{32, attribute_.value});
 }
 
 void TextScreen::drawRow25() {
   if (keyLabelsShown_) {
-    for (int c = 1; c <= screenColumns; ++c)
-      setCell(cellIndex(screenRows, c), Cell{labelLine[static_cast<std::size_t>(c - 1)], attribute_.value});
+    for (int c = 1; c <= kScreenColumns; ++c)
+      setCell(cellIndex(kScreenRows, c), Cell{kLabelLine[static_cast<std::size_t>(c - 1)], attribute_.value});
   } else {
-    fillRow(screenRows, Cell{32, attribute_.value});
+    fillRow(kScreenRows, Cell{32, attribute_.value});
   }
 }
 
@@ -95,7 +95,7 @@ void TextScreen::setTextMode(int mode) {
 }
 
 void TextScreen::clearScreen() {
-  for (int r = 1; r < screenRows; ++r) fillRow(r, Cell{32, attribute_.value});
+  for (int r = 1; r < kScreenRows; ++r) fillRow(r, Cell{32, attribute_.value});
   drawRow25();
   row_ = 1;
   column_ = 1;
@@ -111,12 +111,12 @@ void TextScreen::setColors(std::optional<int> foreground, std::optional<int> bac
 }
 
 void TextScreen::moveCursor(std::optional<int> row, std::optional<int> column) {
-  if (row && (*row < 1 || *row > screenRows || (*row == screenRows && keyLabelsShown_)))
+  if (row && (*row < 1 || *row > kScreenRows || (*row == kScreenRows && keyLabelsShown_)))
     raiseRuntimeError(errIllegalFunctionCall);
-  if (column && (*column < 1 || *column > screenColumns)) raiseRuntimeError(errIllegalFunctionCall);
+  if (column && (*column < 1 || *column > kScreenColumns)) raiseRuntimeError(errIllegalFunctionCall);
   if (row) row_ = *row;
   // The pending wrap ends either way; left out, the column stays on the last cell.
-  column_ = column ? *column : std::min(column_, screenColumns);
+  column_ = column ? *column : std::min(column_, kScreenColumns);
 }
 
 void TextScreen::writeText(TextView text, bool endsLine) {
@@ -163,8 +163,8 @@ void TextScreen::echoChar(std::uint8_t code) { putChar(code); }
 
 void TextScreen::screenNewLine() {
   column_ = 1;
-  if (row_ == screenRows) row_ = scrollBottom;
-  if (row_ == scrollBottom) {
+  if (row_ == kScreenRows) row_ = kScrollBottom;
+  if (row_ == kScrollBottom) {
     scrollRegionUp();
   } else {
     ++row_;
@@ -173,8 +173,8 @@ void TextScreen::screenNewLine() {
 
 void TextScreen::placeCursor(int row, int column) {
   // Kept on the grid so that no later write can leave it.
-  row_ = std::clamp(row, 1, screenRows);
-  column_ = std::clamp(column, 1, pendingWrapColumn);
+  row_ = std::clamp(row, 1, kScreenRows);
+  column_ = std::clamp(column, 1, kPendingWrapColumn);
 }
 
 // --- the failure report
@@ -186,20 +186,20 @@ void TextScreen::writeConsoleText(TextView text) {
     } else if (code == '\n') {
       consoleNewLine();
     } else {
-      if (column_ == pendingWrapColumn) consoleNewLine();
+      if (column_ == kPendingWrapColumn) consoleNewLine();
       const int index = cellIndex(row_, column_);
       setCell(index, Cell{code, cells_[static_cast<std::size_t>(index)].attribute});
       // Teletype style: past the last column the cursor is on the next row at once.
-      if (++column_ > screenColumns) consoleNewLine();
+      if (++column_ > kScreenColumns) consoleNewLine();
     }
   }
 }
 
 void TextScreen::consoleNewLine() {
   column_ = 1;
-  if (row_ == screenRows) {
+  if (row_ == kScreenRows) {
     // The console scrolls its own output: the whole screen, row 25 included.
-    moveRowsUp(1, screenRows);
+    moveRowsUp(1, kScreenRows);
   } else {
     ++row_;
   }
@@ -212,10 +212,10 @@ void TextScreen::flush(CursorShape cursor) {
 
 // --- the writer
 
-void TextScreen::scrollRegionUp() { moveRowsUp(scrollTop, scrollBottom); }
+void TextScreen::scrollRegionUp() { moveRowsUp(kScrollTop, kScrollBottom); }
 
 void TextScreen::putChar(std::uint8_t code) {
-  if (column_ == pendingWrapColumn) screenNewLine();
+  if (column_ == kPendingWrapColumn) screenNewLine();
   setCell(cellIndex(row_, column_), Cell{code, attribute_.value});
   ++column_;
 }
@@ -245,8 +245,8 @@ void TextScreen::writeItemToScreen(TextView text) {
     }
     // The first character after a pending wrap ends the line first; then the
     // printable characters that fit on the rest of the row go in one pass.
-    if (column_ == pendingWrapColumn) screenNewLine();
-    const std::size_t room = static_cast<std::size_t>(pendingWrapColumn - column_);
+    if (column_ == kPendingWrapColumn) screenNewLine();
+    const std::size_t room = static_cast<std::size_t>(kPendingWrapColumn - column_);
     std::size_t end = i;
     while (end < text.size() && end - i < room && !isControl(static_cast<std::uint8_t>(text[end]))) ++end;
     storeRun(text.substr(i, end - i));
@@ -276,9 +276,9 @@ void TextScreen::controlCode(std::uint8_t code) {
       clearScreen();
       break;
     case 28:
-      if (column_ < screenColumns) {
+      if (column_ < kScreenColumns) {
         ++column_;
-      } else if (row_ < scrollBottom) {
+      } else if (row_ < kScrollBottom) {
         ++row_;
         column_ = 1;
       }
@@ -286,16 +286,16 @@ void TextScreen::controlCode(std::uint8_t code) {
     case 29:
       if (column_ > 1) {
         --column_;
-      } else if (row_ > 1 && row_ < screenRows) {
+      } else if (row_ > 1 && row_ < kScreenRows) {
         --row_;
-        column_ = screenColumns;
+        column_ = kScreenColumns;
       }
       break;
     case 30:
-      if (row_ > 1 && row_ < screenRows) --row_;
+      if (row_ > 1 && row_ < kScreenRows) --row_;
       break;
     case 31:
-      if (row_ < scrollBottom) ++row_;
+      if (row_ < kScrollBottom) ++row_;
       break;
     default:
       break;
@@ -320,7 +320,7 @@ void TextScreen::writeToStream(TextView text) {
     } else {
       ++streamColumn_;
     }
-    streamColumn_ = std::min(streamColumn_, streamColumnLimit);
+    streamColumn_ = std::min(streamColumn_, kStreamColumnLimit);
   }
   redirected_->write(text.substr(start));
 }
@@ -332,7 +332,7 @@ void TextScreen::streamNewLine() {
 
 Text repeatChar(int count, int code) {
   if (count < 0) raiseRuntimeError(errIllegalFunctionCall);
-  if (count > longestText) raiseRuntimeError(errOutOfStringSpace);
+  if (count > kLongestText) raiseRuntimeError(errOutOfStringSpace);
   try {
     return Text(static_cast<std::size_t>(count), static_cast<char>(code & 0xFF));
   } catch (const std::bad_alloc&) {

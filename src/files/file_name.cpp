@@ -9,19 +9,21 @@ namespace trelkova {
 
 namespace {
 
-constexpr std::size_t maxBaseName = 8;
-constexpr std::size_t maxExtension = 3;
+constexpr std::size_t kMaxBaseName = 8;
+constexpr std::size_t kMaxExtension = 3;
 
 // Characters no name may hold, besides the control characters: the eleven
 // separators of the command line and the two wildcards.
-constexpr TextView forbiddenCharacters = "\"+,:;<=>[]|*?";
+constexpr TextView kForbiddenCharacters = "\"+,:;<=>[]|*?";
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 bool isLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
 bool isLetter(char c) { return isLowerLetter(c) || (c >= 'A' && c <= 'Z'); }
 char toUpperLetter(char c) { return isLowerLetter(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool isForbidden(char c) { return static_cast<unsigned char>(c) < 32 || forbiddenCharacters.find(c) != TextView::npos; }
+bool isForbidden(char c) {
+  return static_cast<unsigned char>(c) < 32 || kForbiddenCharacters.find(c) != TextView::npos;
+}
 
 // One component in upper case and in the 8.3 form: after the 8th character
 // of a base name a full stop is put in, and what follows is the extension,
@@ -42,7 +44,7 @@ Text shapeComponent(TextView component) {
       continue;
     }
     if (!inExtension) {
-      if (baseLength < maxBaseName) {
+      if (baseLength < kMaxBaseName) {
         shaped += c;
         ++baseLength;
         continue;
@@ -50,7 +52,7 @@ Text shapeComponent(TextView component) {
       shaped += '.';
       inExtension = true;
     }
-    if (extensionLength < maxExtension) {
+    if (extensionLength < kMaxExtension) {
       shaped += c;
       ++extensionLength;
     }
@@ -99,7 +101,7 @@ ResolvedName resolveFileName(TextView name, HostFiles& host) {
     resolved.path += '\\';
     resolved.path += component;
   }
-  if (resolved.path.size() > maxPathLength) raiseRuntimeError(errBadFileName);
+  if (resolved.path.size() > kMaxPathLength) raiseRuntimeError(errBadFileName);
 
   resolved.fileName = std::move(components.back());
   components.pop_back();

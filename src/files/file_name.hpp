@@ -8,17 +8,17 @@
 
 namespace trelkova {
 
-inline constexpr char currentDrive = 'C';
+inline constexpr char kCurrentDrive = 'C';
 // The current directory of every drive is its root.
 
 // The longest resolved name, drive and colon included.
-inline constexpr std::size_t maxPathLength = 129;
+inline constexpr std::size_t kMaxPathLength = 129;
 
 struct ResolvedName {
-  Text path;                  // "C:\TRELKOVA\FXDICREG.DAT"
-  char drive = currentDrive;  // 'A'..'Z'
-  std::vector<Text> folders;  // from the root down: {"TRELKOVA"}
-  Text fileName;              // "FXDICREG.DAT"
+  Text path;                   // "C:\TRELKOVA\FXDICREG.DAT"
+  char drive = kCurrentDrive;  // 'A'..'Z'
+  std::vector<Text> folders;   // from the root down: {"TRELKOVA"}
+  Text fileName;               // "FXDICREG.DAT"
 };
 
 // Resolves name: the drive (its letter, else the current drive), the current

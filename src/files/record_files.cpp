@@ -214,11 +214,11 @@ void FileTable::openRecordFile(TextView name, int fileNumber, int recordLength, 
   const ResolvedName resolved = resolveFileName(name, host_);
   if (fileNumber == 0) raiseRuntimeError(errBadFileNameOrNumber);
   if (files_[fileNumber]) raiseRuntimeError(errFileAlreadyOpen);
-  if (recordLength == -1) recordLength = defaultRecordLength;
+  if (recordLength == -1) recordLength = kDefaultRecordLength;
   if (recordLength <= 0 || recordLength > std::numeric_limits<std::int16_t>::max()) {
     raiseRuntimeError(errIllegalFunctionCall);
   }
-  if (mode != recordAccessMode) raiseRuntimeError(errIllegalFunctionCall);
+  if (mode != kRecordAccessMode) raiseRuntimeError(errIllegalFunctionCall);
 
   const HostOpen open = openOrCreate(host_, resolved);
   HandleGuard handle(host_, static_cast<HostHandle>(open.result.value));

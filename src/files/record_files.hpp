@@ -15,16 +15,16 @@
 namespace trelkova {
 
 // The mode code of record access, the only mode there is.
-inline constexpr int recordAccessMode = 4;
+inline constexpr int kRecordAccessMode = 4;
 // The record length of a file opened without one.
-inline constexpr int defaultRecordLength = 128;
+inline constexpr int kDefaultRecordLength = 128;
 
 struct RecordFile {
   std::uint8_t fileNumber = 0;  // 1..255
   Text path;                    // the resolved full name, "C:\TRELKOVA\FXDICREG.DAT"
   HostHandle handle = -1;
-  std::int16_t recordLength = defaultRecordLength;  // bytes per slot, 1..32767
-  HostAccess access = HostAccess::readWrite;        // what the open obtained
+  std::int16_t recordLength = kDefaultRecordLength;  // bytes per slot, 1..32767
+  HostAccess access = HostAccess::readWrite;         // what the open obtained
 };
 
 class FileTable {

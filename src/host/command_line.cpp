@@ -9,10 +9,10 @@
 namespace trelkova {
 namespace {
 
-constexpr std::string_view usageLine = "Usage: trelkova [-h | --help] [-V | --version]\n";
+constexpr std::string_view kUsageLine = "Usage: trelkova [-h | --help] [-V | --version]\n";
 
 std::string helpText(std::string_view catalogueFolder) {
-  std::string text{usageLine};
+  std::string text{kUsageLine};
   text +=
       "\n"
       "A full-screen reference of three-terminal IC voltage regulators, one device\n"
@@ -54,11 +54,11 @@ CommandLineAnswer answerCommandLine(const std::vector<std::string_view>& argumen
   const auto unknown =
       std::find_if(arguments.begin(), arguments.end(), [](auto a) { return !isHelp(a) && !isVersion(a); });
   if (unknown != arguments.end()) {
-    answer.status = exitUsageError;
+    answer.status = kExitUsageError;
     answer.standardError = "trelkova: unknown argument '";
     answer.standardError += *unknown;
     answer.standardError += "'\n";
-    answer.standardError += usageLine;
+    answer.standardError += kUsageLine;
     answer.standardError += "Try 'trelkova --help' for more.\n";
     return answer;
   }

@@ -17,9 +17,9 @@ struct CommandLineAnswer {
   std::string standardError;
 };
 
-inline constexpr int exitUsageError = 2;
+inline constexpr int kExitUsageError = 2;
 // The help or version text could not be written.
-inline constexpr int exitCannotWrite = 1;
+inline constexpr int kExitCannotWrite = 1;
 
 // arguments are those after the program's name; catalogueFolder is the host
 // folder the catalogue is read from ("" when it cannot be told), named in the help.

@@ -125,7 +125,7 @@ FollowedOpen openFollowingLinks(const DrivePlace& place, const std::string& name
     }
     if (S_ISLNK(status.st_mode)) {
       const auto target = readLink(folders.top(), component.name);
-      if (++links > maxFollowedLinks || !target || target->front() == '/') return result;
+      if (++links > kMaxFollowedLinks || !target || target->front() == '/') return result;
       const std::vector<std::string> parts = componentsOf(*target);
       for (auto part = parts.rbegin(); part != parts.rend(); ++part) left.push_front(Component{*part, true});
       continue;

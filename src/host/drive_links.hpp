@@ -15,7 +15,7 @@ struct DrivePlace {
 };
 
 // At most this many links are followed in one open; a loop ends there.
-inline constexpr int maxFollowedLinks = 40;
+inline constexpr int kMaxFollowedLinks = 40;
 
 struct FollowedOpen {
   int fd = -1;

@@ -23,7 +23,7 @@ struct ErrnoCondition {
 
 // ENOMEDIUM and EMEDIUMTYPE are Linux's own. EWOULDBLOCK is EAGAIN on Linux
 // but not everywhere.
-constexpr ErrnoCondition errnoConditions[] = {
+constexpr ErrnoCondition kErrnoConditions[] = {
     {ENOENT, HostCondition::notFound},
     {ENOTDIR, HostCondition::folderNotFound},
     {EEXIST, HostCondition::alreadyExists},
@@ -72,7 +72,7 @@ bool isUsableFile(mode_t mode) { return S_ISREG(mode) || S_ISCHR(mode); }
 
 // The errno of a file that cannot be used as a data file: one the service
 // has no name for, so another failure of the open.
-constexpr int unusableFile = EINVAL;
+constexpr int kUnusableFile = EINVAL;
 
 // Opens an entry that is no link. Never blocks: O_NONBLOCK for the open
 // itself, cleared afterwards for the reads. A file is checked for its kind
@@ -82,7 +82,7 @@ int openEntry(int folder, const std::string& name, int flags) {
   struct stat status {};
   if (file && ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(status.st_mode) &&
       !isUsableFile(status.st_mode)) {
-    errno = unusableFile;
+    errno = kUnusableFile;
     return -1;
   }
   const int fd = retryInterrupted(
@@ -90,7 +90,7 @@ int openEntry(int folder, const std::string& name, int flags) {
   if (fd < 0) return -1;
   if (file && (::fstat(fd, &status) != 0 || !isUsableFile(status.st_mode))) {
     ::close(fd);
-    errno = unusableFile;
+    errno = kUnusableFile;
     return -1;
   }
   const int openFlags = ::fcntl(fd, F_GETFL);
@@ -106,7 +106,7 @@ bool isLink(HostHandle folder, const std::string& name) {
 }  // namespace
 
 HostCondition hostCondition(int error) {
-  for (const auto& [listed, condition] : errnoConditions) {
+  for (const auto& [listed, condition] : kErrnoConditions) {
     if (listed == error) return condition;
   }
   return HostCondition::other;

@@ -34,12 +34,12 @@ sigset_t waitMask;
 volatile sig_atomic_t resizeRequested = 0;
 volatile sig_atomic_t repaintRequested = 0;
 
-constexpr std::array<int, 4> endingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr std::array<int, 4> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 // Every other signal whose default action ends the process: the terminal is
 // restored, then the default action runs, so that a core dump and the shell's
 // report of the signal still happen.
-constexpr int fatalSignals[] = {
+constexpr int kFatalSignals[] = {
     SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,   SIGTRAP, SIGSYS,  SIGXCPU,
     SIGXFSZ,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL,
 #ifdef SIGPWR
@@ -56,10 +56,10 @@ alignas(16) std::array<char, 64 * 1024> alternateStack;
 
 // How long a signal ending may wait for the terminal to take the restore
 // bytes, once what was queued for it has been thrown away.
-constexpr int endingWriteMilliseconds = 200;
+constexpr int kEndingWriteMilliseconds = 200;
 // A stop keeps what is queued (it is shown when the terminal reads again)
 // and waits a little longer.
-constexpr int stopWriteMilliseconds = 500;
+constexpr int kStopWriteMilliseconds = 500;
 
 long millisecondsNow() {
   timespec now{};
@@ -106,10 +106,10 @@ void restoreTerminal(bool ending) {
   if (ending) {
     if (!writeWithin(fd, restore.bytes.data(), restore.length, 0)) {
       ::tcflush(fd, TCOFLUSH);
-      writeWithin(fd, restore.bytes.data(), restore.length, endingWriteMilliseconds);
+      writeWithin(fd, restore.bytes.data(), restore.length, kEndingWriteMilliseconds);
     }
   } else {
-    writeWithin(fd, restore.bytes.data(), restore.length, stopWriteMilliseconds);
+    writeWithin(fd, restore.bytes.data(), restore.length, kStopWriteMilliseconds);
   }
   if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, flags);
 }
@@ -157,14 +157,14 @@ void install(int signalNumber, void (*handler)(int), int flags, const sigset_t* 
 // SA_RESETHAND puts the default action (stop) back on entry and SA_NODEFER
 // lets the raised SIGTSTP through at once; the handler is installed again
 // when the run goes on.
-constexpr int stopFlags = SA_RESTART | SA_RESETHAND | SA_NODEFER;
+constexpr int kStopFlags = SA_RESTART | SA_RESETHAND | SA_NODEFER;
 
 void onStop(int) {
   const int savedErrno = errno;
   restoreTerminal(false);
   ::raise(SIGTSTP);
   // Running again: continued, or never stopped (an orphaned process group).
-  install(SIGTSTP, onStop, stopFlags);
+  install(SIGTSTP, onStop, kStopFlags);
   retakeTerminal();
   errno = savedErrno;
 }
@@ -189,14 +189,14 @@ void installSignalHandling() {
   // One ending at a time: every ending signal is held while a handler runs.
   sigset_t endings;
   sigemptyset(&endings);
-  for (int s : endingSignals) sigaddset(&endings, s);
-  for (int s : fatalSignals) sigaddset(&endings, s);
+  for (int s : kEndingSignals) sigaddset(&endings, s);
+  for (int s : kFatalSignals) sigaddset(&endings, s);
 
   // Interrupted reads and writes go on by themselves; poll() still returns
   // EINTR, which is where the requests are acted on.
-  for (int s : endingSignals) install(s, onEndingSignal, SA_RESTART | onStack, &endings);
-  for (int s : fatalSignals) install(s, onFatalSignal, SA_RESTART | onStack, &endings);
-  install(SIGTSTP, onStop, stopFlags);
+  for (int s : kEndingSignals) install(s, onEndingSignal, SA_RESTART | onStack, &endings);
+  for (int s : kFatalSignals) install(s, onFatalSignal, SA_RESTART | onStack, &endings);
+  install(SIGTSTP, onStop, kStopFlags);
   install(SIGCONT, onContinue, SA_RESTART);
   install(SIGWINCH, onResize, SA_RESTART);
   install(SIGPIPE, SIG_IGN, 0);
@@ -213,8 +213,8 @@ void installSignalHandling() {
 const sigset_t* keyWaitSignalMask() { return &waitMask; }
 
 void resetSignalHandling() {
-  for (int s : endingSignals) install(s, SIG_DFL, 0);
-  for (int s : fatalSignals) install(s, SIG_DFL, 0);
+  for (int s : kEndingSignals) install(s, SIG_DFL, 0);
+  for (int s : kFatalSignals) install(s, SIG_DFL, 0);
   install(SIGTSTP, SIG_DFL, 0);
   install(SIGCONT, SIG_DFL, 0);
   install(SIGWINCH, SIG_DFL, 0);

@@ -6,7 +6,7 @@ namespace trelkova {
 
 namespace {
 // Enough for every screen's text many times over; more is written out early.
-constexpr std::size_t flushThreshold = 64 * 1024;
+constexpr std::size_t kFlushThreshold = 64 * 1024;
 }  // namespace
 
 StdoutSink::StdoutSink(int fd) : fd_(fd) {}
@@ -16,7 +16,7 @@ StdoutSink::~StdoutSink() { flush(); }
 void StdoutSink::write(std::string_view bytes) {
   if (broken_) return;
   buffer_.append(bytes);
-  if (buffer_.size() >= flushThreshold) flush();
+  if (buffer_.size() >= kFlushThreshold) flush();
 }
 
 void StdoutSink::flush() {

@@ -20,8 +20,8 @@ namespace trelkova {
 
 namespace {
 
-constexpr const char* systemFolders[] = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
-constexpr const char* defaultFolder = "/usr/share/terminfo";
+constexpr const char* kSystemFolders[] = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
+constexpr const char* kDefaultFolder = "/usr/share/terminfo";
 
 // A name the library would look up at all: no path, no dot folder.
 bool isEntryName(const std::string& name) {
@@ -69,7 +69,7 @@ Found findEntry(const std::string& term, std::string& folder) {
       // it would wait for a writer, or take the user's keys.
       if (!S_ISREG(status.st_mode)) return Found::refused;
       std::string bytes;
-      if (const int failure = readSmallFile(path, largestCompiledEntry, bytes); failure != 0) {
+      if (const int failure = readSmallFile(path, kLargestCompiledEntry, bytes); failure != 0) {
         if (failure == EACCES || failure == EPERM) continue;  // the library passes over it as well
         return Found::refused;
       }
@@ -133,12 +133,12 @@ std::vector<std::string> terminfoFolders(const TerminfoEnvironment& environment)
         std::size_t end = dirs.find(':', from);
         if (end == std::string::npos) end = dirs.size();
         const std::string folder = dirs.substr(from, end - from);
-        folders.push_back(folder.empty() ? std::string(defaultFolder) : folder);
+        folders.push_back(folder.empty() ? std::string(kDefaultFolder) : folder);
         from = end + 1;
       }
     }
   }
-  for (const char* folder : systemFolders) folders.emplace_back(folder);
+  for (const char* folder : kSystemFolders) folders.emplace_back(folder);
   return folders;
 }
 
@@ -183,7 +183,7 @@ std::optional<TerminfoEntry> readOnThisThread(const std::string& term) {
 // entry, several paths): about 116 KiB. It reads on a thread of its own, with
 // a stack of that size and more, so that the program's own stack need only be
 // what its screens take.
-constexpr std::size_t readingStackSize = 512 * 1024;
+constexpr std::size_t kReadingStackSize = 512 * 1024;
 
 struct Reading {
   const std::string* term;
@@ -209,7 +209,7 @@ std::optional<TerminfoEntry> readTerminfoEntry(const std::string& term) {
   bool started = false;
   pthread_t reader{};
   if (::pthread_attr_init(&attributes) == 0) {
-    started = ::pthread_attr_setstacksize(&attributes, readingStackSize) == 0 &&
+    started = ::pthread_attr_setstacksize(&attributes, kReadingStackSize) == 0 &&
               ::pthread_create(&reader, &attributes, readEntry, &reading) == 0;
     ::pthread_attr_destroy(&attributes);
   }

@@ -12,9 +12,9 @@
 namespace trelkova {
 
 std::string smallTerminalNotice(TerminalSize size) {
-  if (size.rows >= screenRows && size.columns >= screenColumns) return {};
+  if (size.rows >= kScreenRows && size.columns >= kScreenColumns) return {};
   return "Terminal " + std::to_string(size.columns) + "x" + std::to_string(size.rows) + ", needs " +
-         std::to_string(screenColumns) + "x" + std::to_string(screenRows) + ": enlarge the window";
+         std::to_string(kScreenColumns) + "x" + std::to_string(kScreenRows) + ": enlarge the window";
 }
 
 TtyDisplay::TtyDisplay(int fd, GlyphSet glyphs, TerminalCapabilities caps)
@@ -34,7 +34,7 @@ bool TtyDisplay::takeTerminalEvents() {
   picture_.forget();
   // The terminal may have been reset meanwhile: the restore bytes follow its size.
   if (presented_) {
-    setSignalRestoreBytes(emergencyHandBackSequence(lastRow_, std::min(lastColumn_, screenColumns), caps_, size_));
+    setSignalRestoreBytes(emergencyHandBackSequence(lastRow_, std::min(lastColumn_, kScreenColumns), caps_, size_));
   }
   return true;
 }
@@ -46,7 +46,7 @@ void TtyDisplay::remember(const CellGrid& cells, int row, int column, CursorShap
   lastColumn_ = column;
   lastCursor_ = cursor;
   presented_ = true;
-  if (moved) setSignalRestoreBytes(emergencyHandBackSequence(row, std::min(column, screenColumns), caps_, size_));
+  if (moved) setSignalRestoreBytes(emergencyHandBackSequence(row, std::min(column, kScreenColumns), caps_, size_));
 }
 
 void TtyDisplay::present(const CellGrid& cells, int row, int column, CursorShape cursor) {
@@ -79,7 +79,7 @@ void TtyDisplay::handBack(const CellGrid& cells, int row, int column) {
   notice_.clear();
   buffer_.clear();
   encode(cells, row, column, CursorShape::hidden);
-  buffer_ += handBackSequence(row, std::min(column, screenColumns), caps_);
+  buffer_ += handBackSequence(row, std::min(column, kScreenColumns), caps_);
   handedBack_ = true;
   send(buffer_);
 }

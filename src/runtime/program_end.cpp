@@ -11,7 +11,7 @@ namespace trelkova {
 
 namespace {
 
-constexpr std::string_view lineEnd = "\r\n";
+constexpr std::string_view kLineEnd = "\r\n";
 
 enum class Ending { orderly, failure, onBreak };
 
@@ -26,7 +26,7 @@ void closeAllQuietly(const EndServices& end) {
 int endSequence(const EndServices& end, Ending ending, int exitStatus) {
   closeAllQuietly(end);
   if (ending != Ending::orderly && end.waitsForKey) {
-    end.writeConsoleText(lineEnd);
+    end.writeConsoleText(kLineEnd);
     end.writeConsoleText("Hit any key to return to system");
     end.flush();
     std::this_thread::sleep_for(end.pauseBeforeKeyWait);
@@ -34,7 +34,7 @@ int endSequence(const EndServices& end, Ending ending, int exitStatus) {
     end.waitAnyKey();
     // Such as the second code of an extended key.
     end.discardWaitingKeys();
-    end.writeConsoleText(lineEnd);
+    end.writeConsoleText(kLineEnd);
   }
   end.flush();
   return exitStatus;
@@ -57,14 +57,14 @@ std::string failureReport(int errorNumber, CallPlace place) {
   char location[16];
   std::snprintf(location, sizeof location, "%04X:%04X", place.block, place.position);
   std::string report;
-  report += lineEnd;
+  report += kLineEnd;
   report += errorMessage(errorNumber);
   report += " in ";
   report += "module ";
-  report += moduleName;
+  report += kModuleName;
   report += " at address ";
   report += location;
-  report += lineEnd;
+  report += kLineEnd;
   return report;
 }
 

@@ -13,7 +13,7 @@
 
 namespace trelkova {
 
-inline constexpr std::string_view moduleName = "TRELKOVA";
+inline constexpr std::string_view kModuleName = "TRELKOVA";
 
 struct EndServices {
   // Console text, on the screen at its cursor or to a redirected standard output.

@@ -7,7 +7,7 @@ namespace trelkova {
 
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 24> messages{{
+constexpr std::array<std::pair<int, std::string_view>, 24> kMessages{{
     {errIllegalFunctionCall, "Illegal function call"},
     {errOverflow, "Overflow"},
     {errOutOfMemory, "Out of memory"},
@@ -37,7 +37,7 @@ constexpr std::array<std::pair<int, std::string_view>, 24> messages{{
 }  // namespace
 
 std::string_view errorMessage(int errorNumber) {
-  for (const auto& [number, text] : messages) {
+  for (const auto& [number, text] : kMessages) {
     if (number == errorNumber) return text;
   }
   return "Unprintable error";

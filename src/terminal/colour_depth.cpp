@@ -6,7 +6,7 @@
 namespace trelkova {
 
 // The table of the header's comment.
-static_assert(pcPaletteEntries ==
+static_assert(kPcPaletteEntries ==
               std::array<int, 16>{16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231});
 
 namespace {
@@ -35,8 +35,8 @@ ColourChoice chooseColours(const ColourDeclarations& declared, const ColourEnvir
     choice.colours = ColourSupport::direct;
     const bool entryForm = allGiven(declared.rgbForegrounds) && allGiven(declared.rgbBackgrounds);
     for (std::size_t n = 0; n < 16; ++n) {
-      choice.foregrounds[n] = entryForm ? declared.rgbForegrounds[n] : directForm(38, pcPalette[n]);
-      if (n < 8) choice.backgrounds[n] = entryForm ? declared.rgbBackgrounds[n] : directForm(48, pcPalette[n]);
+      choice.foregrounds[n] = entryForm ? declared.rgbForegrounds[n] : directForm(38, kPcPalette[n]);
+      if (n < 8) choice.backgrounds[n] = entryForm ? declared.rgbBackgrounds[n] : directForm(48, kPcPalette[n]);
     }
     return choice;
   }

@@ -29,7 +29,7 @@ struct Rgb {
 
 // PC colours 0-15 (black, blue, green, cyan, red, magenta, brown, light grey,
 // then their bright forms) as the VGA shows them.
-inline constexpr std::array<Rgb, 16> pcPalette = {{
+inline constexpr std::array<Rgb, 16> kPcPalette = {{
     {0x00, 0x00, 0x00},
     {0x00, 0x00, 0xAA},
     {0x00, 0xAA, 0x00},
@@ -52,15 +52,15 @@ inline constexpr std::array<Rgb, 16> pcPalette = {{
 // 6 x 6 x 6 cube (levels 0 95 135 175 215 255) from 16, the grey ramp
 // (8 + 10 k) from 232. Entries 0-15 are the theme's and have none.
 constexpr Rgb paletteEntryColour(int index) {
-  constexpr std::array<int, 6> levels = {0, 95, 135, 175, 215, 255};
+  constexpr std::array<int, 6> kLevels = {0, 95, 135, 175, 215, 255};
   if (index >= 232) {
     const auto grey = static_cast<std::uint8_t>(8 + 10 * (index - 232));
     return {grey, grey, grey};
   }
   const int cube = index - 16;
-  return {static_cast<std::uint8_t>(levels[static_cast<std::size_t>(cube / 36)]),
-          static_cast<std::uint8_t>(levels[static_cast<std::size_t>(cube / 6 % 6)]),
-          static_cast<std::uint8_t>(levels[static_cast<std::size_t>(cube % 6)])};
+  return {static_cast<std::uint8_t>(kLevels[static_cast<std::size_t>(cube / 36)]),
+          static_cast<std::uint8_t>(kLevels[static_cast<std::size_t>(cube / 6 % 6)]),
+          static_cast<std::uint8_t>(kLevels[static_cast<std::size_t>(cube % 6)])};
 }
 
 // The palette entry (16-255) nearest to a colour, by squared distance.
@@ -85,9 +85,9 @@ constexpr int nearestPaletteEntry(Rgb colour) {
 //   entry     16 19 34 37 124 127 130 248 240 63 83 87 203 207 227 231
 //   error      0  5  5  5   5   5  10  2   3 10 10 10  10  10  10   0
 // (7 and 8 are greys of the ramp, 168 and 88; the others are of the cube.)
-inline constexpr std::array<int, 16> pcPaletteEntries = [] {
+inline constexpr std::array<int, 16> kPcPaletteEntries = [] {
   std::array<int, 16> entries{};
-  for (std::size_t n = 0; n < 16; ++n) entries[n] = nearestPaletteEntry(pcPalette[n]);
+  for (std::size_t n = 0; n < 16; ++n) entries[n] = nearestPaletteEntry(kPcPalette[n]);
   return entries;
 }();
 

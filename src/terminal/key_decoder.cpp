@@ -18,21 +18,21 @@ using Key = ExtendedKey;
 
 // The xterm modifier parameter m is 1 + a bit set: 1 Shift, 2 Alt, 4 Ctrl,
 // 8 Meta.
-constexpr int shiftBit = 1;
-constexpr int altBit = 2;
-constexpr int ctrlBit = 4;
-constexpr int metaBit = 8;
-constexpr int noModifier = 1;
-constexpr int withShift = 1 + shiftBit;
-constexpr int withCtrl = 1 + ctrlBit;
-constexpr int withCtrlShift = 1 + ctrlBit + shiftBit;
+constexpr int kShiftBit = 1;
+constexpr int kAltBit = 2;
+constexpr int kCtrlBit = 4;
+constexpr int kMetaBit = 8;
+constexpr int kNoModifier = 1;
+constexpr int kWithShift = 1 + kShiftBit;
+constexpr int kWithCtrl = 1 + kCtrlBit;
+constexpr int kWithCtrlShift = 1 + kCtrlBit + kShiftBit;
 
 // The PC keyboard knows one modifier per key: Alt before Ctrl before Shift.
 KeyPress modifiedKey(Key key, int modifier) {
   const int bits = modifier - 1;
-  if (bits & (altBit | metaBit)) return extendedKeyPress(key, HeldModifier::alt);
-  if (bits & ctrlBit) return extendedKeyPress(key, HeldModifier::ctrl);
-  if (bits & shiftBit) return extendedKeyPress(key, HeldModifier::shift);
+  if (bits & (kAltBit | kMetaBit)) return extendedKeyPress(key, HeldModifier::alt);
+  if (bits & kCtrlBit) return extendedKeyPress(key, HeldModifier::ctrl);
+  if (bits & kShiftBit) return extendedKeyPress(key, HeldModifier::shift);
   return extendedKeyPress(key);
 }
 
@@ -81,10 +81,10 @@ const NumberKey* numberKey(int number) {
 int rxvtEndingModifier(char finalByte) {
   // clang-format off
   switch (finalByte) {
-    case '~': return noModifier;
-    case '$': return withShift;
-    case '^': return withCtrl;
-    case '@': return withCtrlShift;
+    case '~': return kNoModifier;
+    case '$': return kWithShift;
+    case '^': return kWithCtrl;
+    case '@': return kWithCtrlShift;
     default: return 0;
   }
   // clang-format on
@@ -111,29 +111,29 @@ constexpr KeypadKey kKeypad[] = {
 // with Alt the PC delivers (0, this code), or a code of its own for the top row.
 constexpr auto kAltScanCodes = [] {
   std::array<std::uint8_t, 128> t{};
-  constexpr std::string_view rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-  constexpr std::uint8_t rowStart[] = {16, 30, 44};
+  constexpr std::string_view kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  constexpr std::uint8_t kRowStart[] = {16, 30, 44};
   for (int r = 0; r < 3; ++r)
-    for (std::size_t i = 0; i < rows[r].size(); ++i) {
-      const auto scan = static_cast<std::uint8_t>(rowStart[r] + i);
-      t[static_cast<unsigned char>(rows[r][i])] = scan;
-      t[static_cast<unsigned char>(rows[r][i] - 'A' + 'a')] = scan;
+    for (std::size_t i = 0; i < kRows[r].size(); ++i) {
+      const auto scan = static_cast<std::uint8_t>(kRowStart[r] + i);
+      t[static_cast<unsigned char>(kRows[r][i])] = scan;
+      t[static_cast<unsigned char>(kRows[r][i] - 'A' + 'a')] = scan;
     }
   // Alt with the top row: 1-9, 0, -, = are 120-131, shifted or not.
-  constexpr std::string_view top = "1234567890-=", topShifted = "!@#$%^&*()_+";
-  for (std::size_t i = 0; i < top.size(); ++i) {
-    t[static_cast<unsigned char>(top[i])] = static_cast<std::uint8_t>(120 + i);
-    t[static_cast<unsigned char>(topShifted[i])] = static_cast<std::uint8_t>(120 + i);
+  constexpr std::string_view kTop = "1234567890-=", kTopShifted = "!@#$%^&*()_+";
+  for (std::size_t i = 0; i < kTop.size(); ++i) {
+    t[static_cast<unsigned char>(kTop[i])] = static_cast<std::uint8_t>(120 + i);
+    t[static_cast<unsigned char>(kTopShifted[i])] = static_cast<std::uint8_t>(120 + i);
   }
   struct Punctuation {
     char plain, shifted;
     std::uint8_t scan;
   };
-  constexpr Punctuation punctuation[] = {
+  constexpr Punctuation kPunctuation[] = {
       {'[', '{', 26},  {']', '}', 27}, {';', ':', 39}, {'\'', '"', 40}, {'`', '~', 41},
       {'\\', '|', 43}, {',', '<', 51}, {'.', '>', 52}, {'/', '?', 53},
   };
-  for (const auto& p : punctuation) {
+  for (const auto& p : kPunctuation) {
     t[static_cast<unsigned char>(p.plain)] = p.scan;
     t[static_cast<unsigned char>(p.shifted)] = p.scan;
   }
@@ -210,8 +210,8 @@ std::optional<Parameters> parseParameters(std::string_view s) {
 
 // A modifier parameter, a default one being 1 (none); 0 when out of range.
 int modifierOf(int value) {
-  if (value == kDefault) return noModifier;
-  return value >= noModifier && value <= 1 + (shiftBit | altBit | ctrlBit | metaBit) ? value : 0;
+  if (value == kDefault) return kNoModifier;
+  return value >= kNoModifier && value <= 1 + (kShiftBit | kAltBit | kCtrlBit | kMetaBit) ? value : 0;
 }
 
 // The modifier of a key that is only a final byte: "", "m" (old SS3 form) or
@@ -219,10 +219,10 @@ int modifierOf(int value) {
 int letterKeyModifier(const Parameters& p, bool bareModifierAllowed) {
   switch (p.count) {
     case 0:
-      return noModifier;
+      return kNoModifier;
     case 1:
       if (bareModifierAllowed) return modifierOf(p.value[0]);
-      return p.value[0] == kDefault || p.value[0] == 1 ? noModifier : 0;
+      return p.value[0] == kDefault || p.value[0] == 1 ? kNoModifier : 0;
     case 2:
       return p.value[0] == kDefault || p.value[0] == 1 ? modifierOf(p.value[1]) : 0;
     default:
@@ -241,7 +241,7 @@ bool isOtherCursorForm(char finalByte, const Parameters& p, bool ss3, KeyDecoder
 std::optional<KeyPress> decodeLetterKey(char finalByte, const Parameters& p, bool ss3, KeyDecoder::CursorKeys mode) {
   for (const auto& f : kLetterFinals) {
     if (f.finalByte != finalByte) continue;
-    if (isOtherCursorForm(finalByte, p, ss3, mode)) return modifiedKey(f.key, withCtrl);
+    if (isOtherCursorForm(finalByte, p, ss3, mode)) return modifiedKey(f.key, kWithCtrl);
     const int modifier = letterKeyModifier(p, ss3);
     if (modifier == 0) return std::nullopt;
     return modifiedKey(f.key, modifier);
@@ -260,7 +260,7 @@ std::optional<KeyPress> decodeNumberKey(char finalByte, const Parameters& p) {
   }
   const NumberKey* n = numberKey(p.value[0]);
   if (!n) return std::nullopt;
-  if (n->shifted) modifier = ((modifier - 1) | shiftBit) + 1;
+  if (n->shifted) modifier = ((modifier - 1) | kShiftBit) + 1;
   return modifiedKey(n->key, modifier);
 }
 
@@ -270,16 +270,17 @@ std::optional<KeyPress> decodeCsiSequence(char finalByte, const Parameters& p, K
     if (letterKeyModifier(p, false) == 0) return std::nullopt;
     return extended(15);  // Shift-Tab
   }
-  if (finalByte >= 'a' && finalByte <= 'd' && p.count == 0) return modifiedKey(kRxvtArrows[finalByte - 'a'], withShift);
+  if (finalByte >= 'a' && finalByte <= 'd' && p.count == 0)
+    return modifiedKey(kRxvtArrows[finalByte - 'a'], kWithShift);
   // st with the keypad in normal mode: Insert is "set insert mode", Delete
   // "delete character". With parameters P is F1 (ESC [ 1 ; m P).
-  if (finalByte == 'h' && p.count == 1 && p.value[0] == 4) return modifiedKey(Key::insert, noModifier);
-  if (finalByte == 'P' && p.count == 0) return modifiedKey(Key::del, noModifier);
+  if (finalByte == 'h' && p.count == 1 && p.value[0] == 4) return modifiedKey(Key::insert, kNoModifier);
+  if (finalByte == 'P' && p.count == 0) return modifiedKey(Key::del, kNoModifier);
   return decodeLetterKey(finalByte, p, false, mode);
 }
 
 std::optional<KeyPress> decodeSs3Sequence(char finalByte, const Parameters& p, KeyDecoder::CursorKeys mode) {
-  if (finalByte >= 'a' && finalByte <= 'd' && p.count == 0) return modifiedKey(kRxvtArrows[finalByte - 'a'], withCtrl);
+  if (finalByte >= 'a' && finalByte <= 'd' && p.count == 0) return modifiedKey(kRxvtArrows[finalByte - 'a'], kWithCtrl);
   if (p.count == 0 || letterKeyModifier(p, true) != 0)
     for (const auto& k : kKeypad)
       if (k.finalByte == finalByte) return k.key;
@@ -533,7 +534,7 @@ void KeyDecoder::finishSequence(std::uint8_t finalByte, std::vector<KeyPress>& o
         key = decodeSs3Sequence(f, *parameters, cursorKeys_);
         break;
       default:  // ESC [ [ A..E
-        if (parameters->count == 0 && f >= 'A' && f <= 'E') key = modifiedKey(functionKey(1 + (f - 'A')), noModifier);
+        if (parameters->count == 0 && f >= 'A' && f <= 'E') key = modifiedKey(functionKey(1 + (f - 'A')), kNoModifier);
         break;
     }
   }

@@ -18,7 +18,7 @@ namespace {
 
 // SGR colour offsets of PC colours 0-7 (black, blue, green, cyan, red, magenta,
 // brown, white): the ANSI colour numbers terminfo's setaf and setab take.
-constexpr std::array<int, 8> ansiColour = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Padding ($<5>, $<2*/>) is for terminals of another age: the strings are
 // compared and sent without it.
@@ -84,7 +84,7 @@ void readColours(const Entry& entry, TerminalCapabilities& caps) {
   const int foregrounds = colours >= 16 ? 16 : 8;
   for (int n = 0; n < 16; ++n) {
     if (n >= foregrounds) break;
-    const int ansi = ansiColour[static_cast<std::size_t>(n & 7)] + (n & 8);
+    const int ansi = kAnsiColour[static_cast<std::size_t>(n & 7)] + (n & 8);
     std::string params = sgrParameters(entry.instance("setaf", 1, ansi));
     if (params.empty()) {
       if (n < 8) return;  // not even the eight in a form that combines
@@ -93,7 +93,7 @@ void readColours(const Entry& entry, TerminalCapabilities& caps) {
     caps.foregroundParameters[static_cast<std::size_t>(n)] = params;
   }
   for (int n = 0; n < 8; ++n) {
-    std::string params = sgrParameters(entry.instance("setab", 1, ansiColour[static_cast<std::size_t>(n)]));
+    std::string params = sgrParameters(entry.instance("setab", 1, kAnsiColour[static_cast<std::size_t>(n)]));
     if (params.empty()) {
       caps.foregroundParameters = {};
       return;
@@ -157,11 +157,11 @@ ColourDeclarations colourDeclarationsOf(const Entry& entry, const TerminalCapabi
   const bool setsRgb = entry.has("setrgbf") && entry.has("setrgbb");
   declared.rgb = entry.flag("RGB") || entry.e.number("RGB") > 0 || entry.has("RGB") || setsRgb;
   for (std::size_t n = 0; n < 16; ++n) {
-    const Rgb rgb = pcPalette[n];
-    declared.entryForegrounds[n] = sgrParameters(entry.instance("setaf", 1, pcPaletteEntries[n]));
+    const Rgb rgb = kPcPalette[n];
+    declared.entryForegrounds[n] = sgrParameters(entry.instance("setaf", 1, kPcPaletteEntries[n]));
     if (setsRgb) declared.rgbForegrounds[n] = sgrParameters(entry.instance("setrgbf", 3, rgb.red, rgb.green, rgb.blue));
     if (n >= 8) continue;
-    declared.entryBackgrounds[n] = sgrParameters(entry.instance("setab", 1, pcPaletteEntries[n]));
+    declared.entryBackgrounds[n] = sgrParameters(entry.instance("setab", 1, kPcPaletteEntries[n]));
     if (setsRgb) declared.rgbBackgrounds[n] = sgrParameters(entry.instance("setrgbb", 3, rgb.red, rgb.green, rgb.blue));
   }
   return declared;

@@ -10,8 +10,8 @@ namespace trelkova {
 // The terminal's size in cells; the 80 x 25 screen takes its top-left corner
 // and whatever lies outside what fits is not drawn.
 struct TerminalSize {
-  int rows = screenRows;
-  int columns = screenColumns;
+  int rows = kScreenRows;
+  int columns = kScreenColumns;
   friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 

@@ -63,11 +63,11 @@ namespace trelkova {
 
 namespace {
 
-constexpr int impossible = 1 << 20;  // the length of a move the terminal has no sequence for
-constexpr int longestRewrite = 3;    // unchanged cells written again rather than moved over
+constexpr int kImpossible = 1 << 20;  // the length of a move the terminal has no sequence for
+constexpr int kLongestRewrite = 3;    // unchanged cells written again rather than moved over
 
 constexpr std::size_t at(int row, int column) {
-  return static_cast<std::size_t>(row) * screenColumns + static_cast<std::size_t>(column);
+  return static_cast<std::size_t>(row) * kScreenColumns + static_cast<std::size_t>(column);
 }
 
 Cell visibleForm(Cell c, const TerminalCapabilities& caps) {
@@ -139,7 +139,7 @@ int cup(int row, int column, const TerminalCapabilities& caps, std::string* out)
 
 int columnAbsolute(int column, const TerminalCapabilities& caps, std::string* out) {
   if (column == 0) return literal("\r", out);
-  return caps.columnAbsolute ? csi(column + 1, 'G', caps, out) : impossible;
+  return caps.columnAbsolute ? csi(column + 1, 'G', caps, out) : kImpossible;
 }
 
 // A relative form wins a tie with the absolute one.
@@ -150,7 +150,7 @@ int horizontal(int from, int to, const TerminalCapabilities& caps, std::string* 
   const char final = to > from ? 'C' : 'D';
   const bool backspaces = to < from && n <= 3 && caps.backspaceLeft;
   const bool byCount = to > from ? caps.cursorForwardBy || (n == 1 && caps.cursorForwardOne) : caps.cursorBackwardBy;
-  const int relative = backspaces ? n : byCount ? csi(n, final, caps, nullptr) : impossible;
+  const int relative = backspaces ? n : byCount ? csi(n, final, caps, nullptr) : kImpossible;
   const int absolute = columnAbsolute(to, caps, nullptr);
   if (!out) return std::min(relative, absolute);
   if (absolute < relative) return columnAbsolute(to, caps, out);
@@ -162,9 +162,9 @@ int vertical(int from, int to, const TerminalCapabilities& caps, std::string* ou
   const int n = to - from;
   if (n == 0) return 0;
   if (n == -1 && caps.reverseIndex) return literal("\x1bM", out);
-  if (n < 0) return caps.cursorUpBy || (n == -1 && caps.cursorUpOne) ? csi(-n, 'A', caps, out) : impossible;
-  const int feeds = caps.lineFeedDown ? n : impossible;
-  const int cud = caps.cursorDownBy ? csi(n, 'B', caps, nullptr) : impossible;
+  if (n < 0) return caps.cursorUpBy || (n == -1 && caps.cursorUpOne) ? csi(-n, 'A', caps, out) : kImpossible;
+  const int feeds = caps.lineFeedDown ? n : kImpossible;
+  const int cud = caps.cursorDownBy ? csi(n, 'B', caps, nullptr) : kImpossible;
   if (!out) return std::min(feeds, cud);
   if (feeds > cud) return csi(n, 'B', caps, out);
   out->append(static_cast<std::size_t>(n), '\n');
@@ -173,7 +173,7 @@ int vertical(int from, int to, const TerminalCapabilities& caps, std::string* ou
 
 int relativeMove(const TerminalCursor& cursor, int row, int column, const TerminalCapabilities& caps,
                  std::string* out) {
-  if (!cursor.rowKnown) return impossible;
+  if (!cursor.rowKnown) return kImpossible;
   if (cursor.columnKnown) return vertical(cursor.row, row, caps, out) + horizontal(cursor.column, column, caps, out);
   // The column is settled first: in the pending wrap a line feed is not
   // equally defined everywhere.
@@ -309,7 +309,7 @@ void putCell(Canvas& c, Cell* shown, const Cell* want, int column) {
 // over: where that is no longer, only plain ASCII in the pen already set, and
 // only from an exactly known cursor.
 bool rewritesGap(const Canvas& c, int row, const Cell* want, int from, int to) {
-  if (to - from > longestRewrite || !standsOn(c.picture.cursor, row, from)) return false;
+  if (to - from > kLongestRewrite || !standsOn(c.picture.cursor, row, from)) return false;
   for (int k = from; k < to; ++k) {
     if (!isAsciiGlyph(want[k], c.g.glyphs) || !penSatisfies(c.picture.pen, needOf(want[k]))) return false;
   }
@@ -387,7 +387,7 @@ bool rowsEqual(const CellGrid& a, int rowA, const CellGrid& b, int rowB, int col
 // Whether some wanted rows are the shown ones a line lower: then rows 1-24
 // may be scrolled up a line by the terminal.
 bool scrollMayPay(const TerminalPicture& picture, const CellGrid& want, const Geometry& g) {
-  for (int r = 0; r + 1 < std::min(scrollBottom, g.rows); ++r) {
+  for (int r = 0; r + 1 < std::min(kScrollBottom, g.rows); ++r) {
     if (!rowsEqual(want, r, picture.cells, r, g.columns) && rowsEqual(want, r, picture.cells, r + 1, g.columns)) {
       return true;
     }
@@ -399,7 +399,7 @@ bool scrollMayPay(const TerminalPicture& picture, const CellGrid& want, const Ge
 // The new row comes blank in the current background, chosen as the one wanted
 // there; without background colour erase in the terminal's own colours.
 void scrollUp(TerminalPicture& picture, const CellGrid& want, const Geometry& g, std::string& out) {
-  const int region = std::min(scrollBottom, g.rows);
+  const int region = std::min(kScrollBottom, g.rows);
   const int fill = fillBackground(want, region - 1, region, g.columns);
   appendPen(picture.pen, PenNeed{-1, fill, -1}, g.caps, out);
   out.append("\x1b[1;").append(std::to_string(region)).append("r");
@@ -407,8 +407,9 @@ void scrollUp(TerminalPicture& picture, const CellGrid& want, const Geometry& g,
   moveTo(picture.cursor, region - 1, 0, g.caps, &out);
   out += g.caps.regionResetShort ? "\n\x1b[r" : "\n\x1b[1;" + std::to_string(g.terminal.rows) + "r";
   picture.cursor = TerminalCursor{0, 0, true, true, 0};
-  std::copy(&picture.cells[at(1, 0)], &picture.cells[at(region - 1, 0)] + screenColumns, picture.cells.data());
-  std::fill_n(&picture.cells[at(region - 1, 0)], screenColumns, g.caps.erasesInColour() ? blankIn(fill) : unknownCell);
+  std::copy(&picture.cells[at(1, 0)], &picture.cells[at(region - 1, 0)] + kScreenColumns, picture.cells.data());
+  std::fill_n(&picture.cells[at(region - 1, 0)], kScreenColumns,
+              g.caps.erasesInColour() ? blankIn(fill) : kUnknownCell);
 }
 
 // Clearing pays only where about as much has to be drawn anyway: when the
@@ -426,7 +427,7 @@ void clearTerminal(TerminalPicture& picture, const CellGrid& want, const Geometr
   out += g.caps.clearScreen;
   if (g.caps.clearGoesHome) picture.cursor = TerminalCursor{0, 0, true, true, 0};
   // Whatever stood below the rows painted (the notice row) is gone as well.
-  picture.cells.fill(unknownCell);
+  picture.cells.fill(kUnknownCell);
   for (int r = 0; r < g.rows; ++r) std::fill_n(&picture.cells[at(r, 0)], g.columns, blankIn(background));
   picture.noticeShown.clear();
 }
@@ -440,7 +441,7 @@ void paintNotice(Canvas& c, const CellGrid& want, std::string_view notice) {
   const int noticeRow = c.g.terminal.rows - 1;
   const std::size_t length =
       std::min<std::size_t>((notice.empty() ? picture.noticeShown : notice).size(), c.g.terminal.columns);
-  if (picture.noticeShown != notice && (!notice.empty() || noticeRow >= screenRows)) {
+  if (picture.noticeShown != notice && (!notice.empty() || noticeRow >= kScreenRows)) {
     moveTo(picture.cursor, noticeRow, 0, c.g.caps, &c.out);
     c.out += notice.empty() || !c.g.caps.reverse ? "\x1b[0m" : "\x1b[0;7m";
     c.out.append(notice.empty() ? std::string(length, ' ') : notice.substr(0, length));
@@ -451,11 +452,11 @@ void paintNotice(Canvas& c, const CellGrid& want, std::string_view notice) {
     if (!c.g.caps.pendingWrap && !picture.cursor.columnKnown) picture.cursor.rowKnown = false;
   }
   picture.noticeShown.assign(notice);
-  if (notice.empty() || noticeRow >= screenRows) return;
-  std::array<Cell, screenColumns> rest{};
-  std::copy_n(&want[at(noticeRow, 0)], screenColumns, rest.begin());
-  for (std::size_t k = 0; k < std::min<std::size_t>(length, screenColumns); ++k) {
-    rest[k] = picture.cells[at(noticeRow, 0) + k] = unknownCell;
+  if (notice.empty() || noticeRow >= kScreenRows) return;
+  std::array<Cell, kScreenColumns> rest{};
+  std::copy_n(&want[at(noticeRow, 0)], kScreenColumns, rest.begin());
+  for (std::size_t k = 0; k < std::min<std::size_t>(length, kScreenColumns); ++k) {
+    rest[k] = picture.cells[at(noticeRow, 0) + k] = kUnknownCell;
   }
   paintRow(c, noticeRow, rest.data());
 }
@@ -487,7 +488,7 @@ const TerminalCapabilities& builtinCapabilities() {
 }
 
 void TerminalPicture::forget() {
-  cells.fill(unknownCell);
+  cells.fill(kUnknownCell);
   cursor = TerminalCursor{};
   pen = TerminalPen{};
   visibility = CursorVisibility::unknown;
@@ -505,11 +506,11 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
                  const TerminalView& view, std::string& out) {
   const TerminalSize size = view.size;
   const TerminalCapabilities& caps = view.caps;
-  const int visibleRows = std::min(screenRows, size.rows);
+  const int visibleRows = std::min(kScreenRows, size.rows);
   // The notice takes the terminal's last row; where that row is inside the
   // screen, the screen's own painting stops above it.
-  const bool noticeInside = !view.notice.empty() && size.rows <= screenRows;
-  const Geometry g{noticeInside ? visibleRows - 1 : visibleRows, std::min(screenColumns, size.columns), size,
+  const bool noticeInside = !view.notice.empty() && size.rows <= kScreenRows;
+  const Geometry g{noticeInside ? visibleRows - 1 : visibleRows, std::min(kScreenColumns, size.columns), size,
                    view.glyphs, caps};
   if (visibleRows <= 0 || g.columns <= 0) return;
 
@@ -539,7 +540,7 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
     return placeCursor(picture, cursorRow, cursorColumn, cursor, caps, out);
   }
 
-  const bool withinScreen = size.rows <= screenRows && size.columns <= screenColumns;
+  const bool withinScreen = size.rows <= kScreenRows && size.columns <= kScreenColumns;
   if (std::exchange(picture.fresh, false) && !withinScreen && !caps.clearScreen.empty()) {
     // A larger terminal is cleared once, in its own colours, so that nothing
     // of what was there before stands beside the screen.
@@ -556,7 +557,7 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
   // the colour of the line it brings in.
   const bool canClear = withinScreen && caps.erasesInColour() && !caps.clearScreen.empty() && g.rows > 0;
   const bool onlyClear =
-      canClear && std::all_of(picture.cells.begin(), picture.cells.end(), [](Cell c) { return c == unknownCell; });
+      canClear && std::all_of(picture.cells.begin(), picture.cells.end(), [](Cell c) { return c == kUnknownCell; });
   const bool several = !onlyClear && differingRows >= 2;
   const std::array<bool, 3> tried = {
       !onlyClear, several && picture.pen.known && caps.scrollRegion && scrollMayPay(picture, want, g),
@@ -600,7 +601,7 @@ std::string emergencyHandBackSequence(int row, int column, const TerminalCapabil
 std::string handBackSequence(int row, int column, const TerminalCapabilities& caps) {
   std::string out = caps.resetAttributes;
   if (caps.cursorStyles) out += caps.cursorStyleReset;
-  cup(std::clamp(row, 1, screenRows) - 1, std::clamp(column, 1, screenColumns) - 1, caps, &out);
+  cup(std::clamp(row, 1, kScreenRows) - 1, std::clamp(column, 1, kScreenColumns) - 1, caps, &out);
   return out + caps.cursorNormal + caps.keypadOff;
 }
 

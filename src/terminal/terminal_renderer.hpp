@@ -52,7 +52,7 @@ struct TerminalPicture {
   void forget();
 };
 
-inline constexpr Cell unknownCell{0, 0};
+inline constexpr Cell kUnknownCell{0, 0};
 
 // The terminal a frame is drawn on.
 struct TerminalView {

@@ -9,15 +9,15 @@ namespace {
 
 // The standard capabilities the library knows; an entry with more is of a
 // format it does not read safely.
-constexpr int standardBooleans = 44;
-constexpr int standardNumbers = 39;
-constexpr int standardStrings = 414;
+constexpr int kStandardBooleans = 44;
+constexpr int kStandardNumbers = 39;
+constexpr int kStandardStrings = 414;
 
-constexpr int legacyMagic = 0432;
-constexpr int extendedNumberMagic = 01036;
+constexpr int kLegacyMagic = 0432;
+constexpr int kExtendedNumberMagic = 01036;
 
-constexpr int absentString = -1;
-constexpr int cancelledString = -2;
+constexpr int kAbsentString = -1;
+constexpr int kCancelledString = -2;
 
 // Reads the file front to back; every read is bounded by what is left.
 struct Reader {
@@ -51,7 +51,7 @@ std::string stringsFault(std::string_view offsets, int count, std::string_view t
   Reader r{offsets};
   for (int i = 0; i < count; ++i) {
     const int offset = *r.shortValue();
-    if (offset == absentString || offset == cancelledString) continue;
+    if (offset == kAbsentString || offset == kCancelledString) continue;
     if (offset < 0 || static_cast<std::size_t>(offset) >= table.size())
       return std::string(what) + " offset out of range";
     const std::size_t end = table.find('\0', static_cast<std::size_t>(offset));
@@ -101,7 +101,7 @@ std::string extendedFault(Reader& r, std::size_t numberSize) {
 }  // namespace
 
 std::string compiledEntryFault(std::string_view bytes) {
-  if (bytes.size() > largestCompiledEntry) return "larger than an entry can be";
+  if (bytes.size() > kLargestCompiledEntry) return "larger than an entry can be";
   Reader r{bytes};
   const std::optional<int> magic = r.shortValue();
   const std::optional<int> nameSize = r.shortValue();
@@ -110,11 +110,11 @@ std::string compiledEntryFault(std::string_view bytes) {
   const std::optional<int> strings = r.shortValue();
   const std::optional<int> tableSize = r.shortValue();
   if (!tableSize) return "header truncated";
-  if (*magic != legacyMagic && *magic != extendedNumberMagic) return "not a compiled terminfo entry";
-  const std::size_t numberSize = *magic == legacyMagic ? 2 : 4;
+  if (*magic != kLegacyMagic && *magic != kExtendedNumberMagic) return "not a compiled terminfo entry";
+  const std::size_t numberSize = *magic == kLegacyMagic ? 2 : 4;
   if (*nameSize <= 0 || *booleans < 0 || *numbers < 0 || *strings < 0 || *tableSize < 0)
     return "negative size in the header";
-  if (*booleans > standardBooleans || *numbers > standardNumbers || *strings > standardStrings)
+  if (*booleans > kStandardBooleans || *numbers > kStandardNumbers || *strings > kStandardStrings)
     return "more standard capabilities than there are";
 
   const std::optional<std::string_view> names = r.take(static_cast<std::size_t>(*nameSize));

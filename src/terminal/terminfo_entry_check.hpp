@@ -11,7 +11,7 @@
 namespace trelkova {
 
 // The largest entry the terminfo library reads whole.
-inline constexpr std::size_t largestCompiledEntry = 32768;
+inline constexpr std::size_t kLargestCompiledEntry = 32768;
 
 // Empty where the entry is sound; otherwise what is wrong with it.
 std::string compiledEntryFault(std::string_view bytes);

@@ -11,8 +11,8 @@
 namespace trelkova::testing {
 namespace {
 
-const std::uint8_t whiteOnBlue = attr(15, 1);
-const std::uint8_t blackOnGrey = attr(0, 7);
+const std::uint8_t kWhiteOnBlue = attr(15, 1);
+const std::uint8_t kBlackOnGrey = attr(0, 7);
 
 void put16(std::vector<std::uint8_t>& b, int v) {
   b.push_back(static_cast<std::uint8_t>(v & 0xFF));
@@ -94,15 +94,15 @@ TEST(FixedBrowser, FirstPageCellByCell) {
   EXPECT_FALSE(f.browse(browseFixedRegulators));
 
   ExpectedCells e(attr(0, 3));
-  e.text(1, 1, " PAGE    1 ", whiteOnBlue);
-  e.text(1, 12, "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ", whiteOnBlue);
-  e.text(8, 16, "                 Device =                         ", whiteOnBlue);
-  e.text(8, 42, "PART01 ", whiteOnBlue);
-  e.fill(9, 16, 17, 65, blackOnGrey);
-  e.text(10, 16, " Regulated output voltage is  1 volts            ", blackOnGrey);
-  e.text(12, 16, " Maximum current capability is  1.5 amps          ", blackOnGrey);
-  e.text(14, 16, " Maximum recommended input voltage is  35 volts  ", blackOnGrey);
-  e.text(16, 16, " Minimum recommended input voltage is  3 volts  ", blackOnGrey);
+  e.text(1, 1, " PAGE    1 ", kWhiteOnBlue);
+  e.text(1, 12, "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ", kWhiteOnBlue);
+  e.text(8, 16, "                 Device =                         ", kWhiteOnBlue);
+  e.text(8, 42, "PART01 ", kWhiteOnBlue);
+  e.fill(9, 16, 17, 65, kBlackOnGrey);
+  e.text(10, 16, " Regulated output voltage is  1 volts            ", kBlackOnGrey);
+  e.text(12, 16, " Maximum current capability is  1.5 amps          ", kBlackOnGrey);
+  e.text(14, 16, " Maximum recommended input voltage is  35 volts  ", kBlackOnGrey);
+  e.text(16, 16, " Minimum recommended input voltage is  3 volts  ", kBlackOnGrey);
   EXPECT_TRUE(sameCells(f.screen.cells(), e.cells));
   EXPECT_EQ(f.display.lastCursor, CursorShape::hidden);
   EXPECT_TRUE(f.files.isBound(1));
@@ -114,15 +114,15 @@ TEST(AdjustableBrowser, FirstPageCellByCell) {
   EXPECT_FALSE(f.browse(browseVariableRegulators));
 
   ExpectedCells e(attr(0, 3));
-  e.text(1, 1, " PAGE    1 ", whiteOnBlue);
-  e.text(1, 12, "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ", whiteOnBlue);
-  e.text(8, 16, "                 Device =                         ", whiteOnBlue);
-  e.text(8, 42, "ADJ1     ", whiteOnBlue);
-  e.fill(9, 16, 17, 65, blackOnGrey);
-  e.text(10, 16, " Maximum regulated output voltage is  37 volts", blackOnGrey);
-  e.text(12, 16, " Minimum regulated output voltage is  1.25 volts", blackOnGrey);
-  e.text(14, 16, " Maximum current capability is 1.5 amps", blackOnGrey);
-  e.text(16, 16, " Maximum recommended input voltage is 40 volts", blackOnGrey);
+  e.text(1, 1, " PAGE    1 ", kWhiteOnBlue);
+  e.text(1, 12, "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ", kWhiteOnBlue);
+  e.text(8, 16, "                 Device =                         ", kWhiteOnBlue);
+  e.text(8, 42, "ADJ1     ", kWhiteOnBlue);
+  e.fill(9, 16, 17, 65, kBlackOnGrey);
+  e.text(10, 16, " Maximum regulated output voltage is  37 volts", kBlackOnGrey);
+  e.text(12, 16, " Minimum regulated output voltage is  1.25 volts", kBlackOnGrey);
+  e.text(14, 16, " Maximum current capability is 1.5 amps", kBlackOnGrey);
+  e.text(16, 16, " Maximum recommended input voltage is 40 volts", kBlackOnGrey);
   EXPECT_TRUE(sameCells(f.screen.cells(), e.cells));
 }
 

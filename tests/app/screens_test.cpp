@@ -7,11 +7,11 @@
 namespace trelkova::testing {
 namespace {
 
-const std::uint8_t cyanOnBlue = attr(1, 3);
-const std::uint8_t whiteOnBlue = attr(15, 1);
-const std::uint8_t yellowOnBlue = attr(14, 1);
-const std::uint8_t black = attr(0, 0);
-const std::uint8_t blackOnGrey = attr(0, 7);
+const std::uint8_t kCyanOnBlue = attr(1, 3);
+const std::uint8_t kWhiteOnBlue = attr(15, 1);
+const std::uint8_t kYellowOnBlue = attr(14, 1);
+const std::uint8_t kBlack = attr(0, 0);
+const std::uint8_t kBlackOnGrey = attr(0, 7);
 
 // Runs a screen until its line entry waits for a key the script does not have.
 template <typename Screen>
@@ -20,20 +20,20 @@ void runUntilKeyWait(Screen&& screen) {
 }
 
 ExpectedCells titleWhileWaiting() {
-  ExpectedCells e(cyanOnBlue);
-  e.text(1, 1, "                         VELMORAN TISKABEL QUENDRA FALOPH                       ", whiteOnBlue);
-  e.box(4, 20, 7, 62, yellowOnBlue);
-  e.text(5, 21, "     KALVENOR TEPUM ZOSTRAVEL QINDAR     ", whiteOnBlue);
-  e.text(6, 21, "   Regulator data at the touch of a key  ", whiteOnBlue);
-  e.fill(5, 63, 7, 64, black).fill(8, 22, 8, 64, black);
-  e.box(10, 20, 17, 62, yellowOnBlue);
+  ExpectedCells e(kCyanOnBlue);
+  e.text(1, 1, "                         VELMORAN TISKABEL QUENDRA FALOPH                       ", kWhiteOnBlue);
+  e.box(4, 20, 7, 62, kYellowOnBlue);
+  e.text(5, 21, "     KALVENOR TEPUM ZOSTRAVEL QINDAR     ", kWhiteOnBlue);
+  e.text(6, 21, "   Regulator data at the touch of a key  ", kWhiteOnBlue);
+  e.fill(5, 63, 7, 64, kBlack).fill(8, 22, 8, 64, kBlack);
+  e.box(10, 20, 17, 62, kYellowOnBlue);
   const char* lines[] = {"      This program allows you to select  ", " a 3 pin IC regulator from a list of the ",
                          " the most popular regulators used by     ", " hobbyist's today.  Provided is the most ",
                          " importent data requird when selecting an", " IC regulator for a project.             "};
-  for (int i = 0; i < 6; ++i) e.text(11 + i, 21, lines[i], whiteOnBlue);
-  e.fill(12, 63, 18, 64, black).fill(18, 22, 18, 64, black);
-  e.fill(24, 1, 24, 80, whiteOnBlue);
-  e.text(25, 1, "                            Press <ENTER> to continue.                          ", whiteOnBlue);
+  for (int i = 0; i < 6; ++i) e.text(11 + i, 21, lines[i], kWhiteOnBlue);
+  e.fill(12, 63, 18, 64, kBlack).fill(18, 22, 18, 64, kBlack);
+  e.fill(24, 1, 24, 80, kWhiteOnBlue);
+  e.text(25, 1, "                            Press <ENTER> to continue.                          ", kWhiteOnBlue);
   return e;
 }
 
@@ -54,10 +54,10 @@ TEST(TitleScreen, EnterScrollsOnceMoreAndKeepsTheReplyApart) {
   EXPECT_EQ(f.variables.titleReply, "hello");
   ExpectedCells before = titleWhileWaiting();
   // Rows 2-24 moved up by one; the new row 24 blank in bright white on blue.
-  EXPECT_EQ(f.screen.cell(1, 1).attribute, cyanOnBlue);
+  EXPECT_EQ(f.screen.cell(1, 1).attribute, kCyanOnBlue);
   for (int r = 1; r <= 23; ++r)
     for (int c = 1; c <= 80; ++c) ASSERT_EQ(f.screen.cell(r, c), before.cells[cellIndex(r + 1, c)]) << r << "," << c;
-  EXPECT_EQ(f.screen.cell(24, 1), (Cell{32, whiteOnBlue}));
+  EXPECT_EQ(f.screen.cell(24, 1), (Cell{32, kWhiteOnBlue}));
   EXPECT_EQ(rowText(f.screen, 25).substr(54, 5), "hello");
   EXPECT_EQ(f.screen.row(), 24);
   EXPECT_EQ(f.screen.column(), 1);
@@ -65,18 +65,18 @@ TEST(TitleScreen, EnterScrollsOnceMoreAndKeepsTheReplyApart) {
 
 ExpectedCells menuWhileTyping() {
   ExpectedCells e(attr(0, 3));
-  e.text(1, 1, "                     ZORT - KALVENOR TEPUM ZOSTRAVEL QINDAR                     ", whiteOnBlue);
-  e.box(5, 23, 7, 59, yellowOnBlue);
-  e.text(6, 24, "              MAIN MENU            ", yellowOnBlue);
-  for (int r = 8; r <= 16; r += 2) e.fill(r, 23, r, 60, blackOnGrey);
-  e.text(9, 23, " (1) Select a fixed IC regulator.    ", blackOnGrey);
-  e.text(11, 23, " (2) Select a Varable IC regulator.  ", blackOnGrey);
-  e.text(13, 23, " (3) Quit this program.              ", blackOnGrey);
-  e.text(15, 23, "     Selection is                    ", blackOnGrey);
-  e.fill(6, 60, 17, 61, black).fill(17, 24, 17, 61, black);
-  e.fill(15, 38, 15, 40, whiteOnBlue);
-  e.fill(24, 1, 24, 80, whiteOnBlue);
-  e.text(25, 1, "                 Make a selection from the MAIN MENU then <ENTER>.              ", whiteOnBlue);
+  e.text(1, 1, "                     ZORT - KALVENOR TEPUM ZOSTRAVEL QINDAR                     ", kWhiteOnBlue);
+  e.box(5, 23, 7, 59, kYellowOnBlue);
+  e.text(6, 24, "              MAIN MENU            ", kYellowOnBlue);
+  for (int r = 8; r <= 16; r += 2) e.fill(r, 23, r, 60, kBlackOnGrey);
+  e.text(9, 23, " (1) Select a fixed IC regulator.    ", kBlackOnGrey);
+  e.text(11, 23, " (2) Select a Varable IC regulator.  ", kBlackOnGrey);
+  e.text(13, 23, " (3) Quit this program.              ", kBlackOnGrey);
+  e.text(15, 23, "     Selection is                    ", kBlackOnGrey);
+  e.fill(6, 60, 17, 61, kBlack).fill(17, 24, 17, 61, kBlack);
+  e.fill(15, 38, 15, 40, kWhiteOnBlue);
+  e.fill(24, 1, 24, 80, kWhiteOnBlue);
+  e.text(25, 1, "                 Make a selection from the MAIN MENU then <ENTER>.              ", kWhiteOnBlue);
   return e;
 }
 
@@ -113,7 +113,7 @@ TEST(MainMenu, CommaGivesRedoFromStartBelowTheEntry) {
   runUntilKeyWait([&] { showMainMenu(f.program); });
   EXPECT_EQ(rowText(f.screen, 15).substr(38, 3), "1,2");
   EXPECT_EQ(rowText(f.screen, 17).substr(0, 15), "Redo from start");
-  EXPECT_EQ(f.screen.cell(17, 1).attribute, whiteOnBlue);
+  EXPECT_EQ(f.screen.cell(17, 1).attribute, kWhiteOnBlue);
   EXPECT_EQ(f.screen.row(), 18);
   EXPECT_EQ(f.screen.column(), 1);
 }
@@ -122,9 +122,9 @@ TEST(SelectionNotice, BellTextAndPromptInBrightWhiteOnBlue) {
   ProgramFixture f;
   f.screen.setColors(0, 1);
   runUntilKeyWait([&] { showSelectionError(f.program); });
-  ExpectedCells e(whiteOnBlue);
-  e.text(11, 15, "You must select 1, 2, or 3 from the MAIN MENU", whiteOnBlue);
-  e.text(13, 18, "Press <ENTER> to return to the MAIN MENU.", whiteOnBlue);
+  ExpectedCells e(kWhiteOnBlue);
+  e.text(11, 15, "You must select 1, 2, or 3 from the MAIN MENU", kWhiteOnBlue);
+  e.text(13, 18, "Press <ENTER> to return to the MAIN MENU.", kWhiteOnBlue);
   EXPECT_TRUE(sameCells(f.screen.cells(), e.cells));
   EXPECT_EQ(f.display.bells, 1);
   EXPECT_EQ(f.screen.row(), 13);

@@ -18,11 +18,12 @@ using testing::rowText;
 using testing::ScriptExhausted;
 using testing::StringSink;
 
-constexpr KeyPress enterKey{13, 28}, escKey{27, 1}, backspaceKey{8, 14}, tabKey{9, 15}, ctrlC{3, 46}, ctrlBreak{0, 0},
-    ctrlT{20, 20}, ctrlE{5, 18}, homeKey{0, 71}, endKey{0, 79}, leftKey{0, 75}, rightKey{0, 77}, upKey{0, 72},
-    downKey{0, 80}, insKey{0, 82}, delKey{0, 83}, ctrlLeft{0, 115}, ctrlRight{0, 116}, pgUpKey{0, 73};
+constexpr KeyPress kEnterKey{13, 28}, kEscKey{27, 1}, kBackspaceKey{8, 14}, kTabKey{9, 15}, kCtrlC{3, 46},
+    kCtrlBreak{0, 0}, kCtrlT{20, 20}, kCtrlE{5, 18}, kHomeKey{0, 71}, kEndKey{0, 79}, kLeftKey{0, 75}, kRightKey{0, 77},
+    kUpKey{0, 72}, kDownKey{0, 80}, kInsKey{0, 82}, kDelKey{0, 83}, kCtrlLeft{0, 115}, kCtrlRight{0, 116},
+    kPgUpKey{0, 73};
 
-constexpr std::uint8_t brightWhiteOnBlue = 0x1F;
+constexpr std::uint8_t kBrightWhiteOnBlue = 0x1F;
 
 std::string letters(int count) {
   std::string s;
@@ -126,7 +127,7 @@ TEST(KeyboardTitlePromptTest, TheWrapAfterColumn80OfRow25ScrollsAndInputGoesOnAt
       // the current colours but for the 27th character.
       EXPECT_EQ(rowText(screen, 1).substr(0, 6), "marker");
       const auto at24 = static_cast<std::uint8_t>(count == 27 ? typed[26] : ' ');
-      EXPECT_EQ(screen.cell(24, 1), (Cell{at24, brightWhiteOnBlue}));
+      EXPECT_EQ(screen.cell(24, 1), (Cell{at24, kBrightWhiteOnBlue}));
       EXPECT_EQ(rowText(screen, 24).substr(1), std::string(79, ' '));
       EXPECT_EQ(display.lastRow, 24);
       EXPECT_EQ(display.lastColumn, count == 26 ? 1 : 2);
@@ -137,7 +138,7 @@ TEST(KeyboardTitlePromptTest, TheWrapAfterColumn80OfRow25ScrollsAndInputGoesOnAt
 
 TEST_F(KeyboardTest, EnterOnTheTitlePromptEndsTheLineWithAScroll) {
   atTitlePrompt();
-  pressLater({enterKey});
+  pressLater({kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "");
   EXPECT_EQ(rowText(screen, 1).substr(0, 6), "marker");
   expectCursor(24, 1);
@@ -146,15 +147,15 @@ TEST_F(KeyboardTest, EnterOnTheTitlePromptEndsTheLineWithAScroll) {
 TEST_F(KeyboardTest, EnterEndsTheLineFromTheCellOfTheEditingPosition) {
   atMenuField();
   typeLater("1");
-  pressLater({enterKey});
+  pressLater({kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "1");
   expectCursor(16, 1);
-  EXPECT_EQ(screen.cell(15, 39), (Cell{'1', brightWhiteOnBlue}));
+  EXPECT_EQ(screen.cell(15, 39), (Cell{'1', kBrightWhiteOnBlue}));
 
   // A line that wraps onto row 16, with Enter pressed on row 15.
   screen.moveCursor(15, 75);
   typeLater("abcdefgh");
-  pressLater({homeKey, enterKey});
+  pressLater({kHomeKey, kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "abcdefgh");
   expectCursor(16, 1);
   EXPECT_EQ(cellsAt(16, 1, 2), "gh");
@@ -165,9 +166,9 @@ TEST_F(KeyboardTest, EnterEndsTheLineFromTheCellOfTheEditingPosition) {
 TEST_F(KeyboardTest, EscErasesTheEntryAndInputGoesOnWhereItBegan) {
   atMenuField();
   typeLater("123");
-  pressLater({escKey});
+  pressLater({kEscKey});
   typeLater("4");
-  pressLater({enterKey});
+  pressLater({kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "4");
   const ScreenAtWait& afterEsc = keys.atWaits[4];
   EXPECT_EQ(afterEsc.text(15, 39, 3), "   ");
@@ -180,7 +181,7 @@ TEST_F(KeyboardTest, EraseLineReturnsToTheStartCellAfterTheScreenScrolled) {
   // Input from row 24, column 70: the wrap scrolls, so the entry now begins on row 23.
   screen.moveCursor(24, 70);
   typeLater(letters(15));
-  pressLater({escKey});
+  pressLater({kEscKey});
   editUntilScriptEnds();
   expectCursor(23, 70);
   EXPECT_EQ(cellsAt(23, 70, 11), std::string(11, ' '));
@@ -192,7 +193,7 @@ TEST_F(KeyboardTest, EraseLineReturnsToTheStartCellAfterTheScreenScrolled) {
   Keyboard titleKeyboard{titleScreen, titleKeys};
   titleScreen.moveCursor(25, 55);
   for (unsigned char c : letters(30)) titleKeys.later.push_back(KeyPress{c, 0});
-  titleKeys.later.push_back(escKey);
+  titleKeys.later.push_back(kEscKey);
   titleKeys.later.push_back(KeyPress{'z', 0});
   EXPECT_THROW(titleKeyboard.readLine(""), ScriptExhausted);
   EXPECT_EQ(titleScreen.row(), 25);
@@ -204,11 +205,11 @@ TEST_F(KeyboardTest, EraseLineReturnsToTheStartCellAfterTheScreenScrolled) {
 TEST_F(KeyboardTest, InsThenXAtTheStartInsertsAndLeftSwitchesBackToOverwrite) {
   atMenuField();
   typeLater("12");
-  pressLater({homeKey, insKey});
+  pressLater({kHomeKey, kInsKey});
   typeLater("X");
-  pressLater({leftKey});
+  pressLater({kLeftKey});
   typeLater("Y");
-  pressLater({enterKey});
+  pressLater({kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "Y12");
   EXPECT_EQ(keys.atWaits[5].text(15, 39, 3), "X12");
   EXPECT_EQ(keys.atWaits[5].column, 40);
@@ -219,9 +220,9 @@ TEST_F(KeyboardTest, InsThenXAtTheStartInsertsAndLeftSwitchesBackToOverwrite) {
 TEST_F(KeyboardTest, TheCursorIsAnUnderlineInOverwriteAndAHalfBlockInInsertAtEveryWait) {
   atMenuField();
   typeLater("12");
-  pressLater({homeKey, insKey});
+  pressLater({kHomeKey, kInsKey});
   typeLater("X");
-  pressLater({leftKey});
+  pressLater({kLeftKey});
   editUntilScriptEnds();
   using enum CursorShape;
   EXPECT_EQ(display.cursorHistory,
@@ -234,7 +235,7 @@ TEST_F(KeyboardTest, TheCursorIsAnUnderlineInOverwriteAndAHalfBlockInInsertAtEve
 TEST_F(KeyboardTest, BackspaceAtPositionZeroRemovesTheFirstCharacter) {
   atMenuField();
   typeLater("abc");
-  pressLater({homeKey, backspaceKey, enterKey});
+  pressLater({kHomeKey, kBackspaceKey, kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "bc");
   EXPECT_EQ(cellsAt(15, 39, 3), "bc ");
   expectCursorBeforeLastKey(15, 39);
@@ -242,7 +243,7 @@ TEST_F(KeyboardTest, BackspaceAtPositionZeroRemovesTheFirstCharacter) {
 
 TEST_F(KeyboardTest, BackspaceOnAnEmptyLineDoesNothing) {
   atMenuField();
-  pressLater({backspaceKey, backspaceKey, enterKey});
+  pressLater({kBackspaceKey, kBackspaceKey, kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "");
   EXPECT_EQ(display.bells, 0);
   EXPECT_EQ(cellsAt(15, 38, 3), "   ");
@@ -251,7 +252,7 @@ TEST_F(KeyboardTest, BackspaceOnAnEmptyLineDoesNothing) {
 TEST_F(KeyboardTest, BackspaceInTheMiddleClosesTheGap) {
   atMenuField();
   typeLater("abcd");
-  pressLater({leftKey, backspaceKey});
+  pressLater({kLeftKey, kBackspaceKey});
   editUntilScriptEnds();
   EXPECT_EQ(cellsAt(15, 39, 4), "abd ");
   expectCursor(15, 41);
@@ -262,9 +263,9 @@ TEST_F(KeyboardTest, TabAtPosition3WritesFiveBlanksToPosition8) {
   screen.writeText(std::string(20, '#'), false);
   screen.moveCursor(15, 39);
   typeLater("abc");
-  pressLater({tabKey});
+  pressLater({kTabKey});
   typeLater("X");
-  pressLater({enterKey});
+  pressLater({kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "abc     X");
   const ScreenAtWait& afterTab = keys.atWaits[4];
   EXPECT_EQ(afterTab.text(15, 39, 9), "abc     #");
@@ -275,7 +276,7 @@ TEST_F(KeyboardTest, The256thCharacterRingsAndIsNotShown) {
   atMenuField();
   typeLater(std::string(255, 'x'));
   typeLater("y");
-  pressLater({enterKey});
+  pressLater({kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), std::string(255, 'x'));
   EXPECT_EQ(display.bells, 1);
   // 255 characters from 15,39: the cell of position 255 is 18,54.
@@ -286,15 +287,15 @@ TEST_F(KeyboardTest, The256thCharacterRingsAndIsNotShown) {
 TEST_F(KeyboardTest, RightAtTheEndAddsABlankThatTheItemLoses) {
   atMenuField();
   typeLater("12");
-  pressLater({rightKey});
+  pressLater({kRightKey});
   typeLater("3");
-  pressLater({enterKey});
+  pressLater({kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "12 3");
   EXPECT_EQ(keys.atWaits[3].column, 42);
 
   screen.moveCursor(15, 39);
   typeLater("12");
-  pressLater({rightKey, enterKey});
+  pressLater({kRightKey, kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "12");
 }
 
@@ -308,7 +309,7 @@ TEST_F(KeyboardTest, FunctionKeysAreSilentUpAndDownRing) {
   EXPECT_EQ(display.bells, 0);
   EXPECT_EQ(cellsAt(15, 39, 3), "ab ");
   expectCursor(15, 41);
-  pressLater({upKey, downKey, pgUpKey, KeyPress{7, 34}});
+  pressLater({kUpKey, kDownKey, kPgUpKey, KeyPress{7, 34}});
   editUntilScriptEnds();
   EXPECT_EQ(display.bells, 4);
 }
@@ -316,7 +317,7 @@ TEST_F(KeyboardTest, FunctionKeysAreSilentUpAndDownRing) {
 TEST_F(KeyboardTest, DelRemovesTheCharacterAtThePosition) {
   atMenuField();
   typeLater("abc");
-  pressLater({homeKey, rightKey, delKey, endKey, delKey, enterKey});
+  pressLater({kHomeKey, kRightKey, kDelKey, kEndKey, kDelKey, kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "ac");
   EXPECT_EQ(keys.atWaits[6].text(15, 39, 3), "ac ");
   EXPECT_EQ(keys.atWaits[6].column, 40);
@@ -327,7 +328,7 @@ TEST_F(KeyboardTest, WordLeftAndRightMoveTheCursorByWords) {
   atMenuField();
   typeLater("ab cd-ef");
   // Ctrl-B is word left too, Ctrl-F word right.
-  pressLater({ctrlLeft, ctrlLeft, KeyPress{2, 48}, ctrlRight, KeyPress{6, 33}, KeyPress{6, 33}, enterKey});
+  pressLater({kCtrlLeft, kCtrlLeft, KeyPress{2, 48}, kCtrlRight, KeyPress{6, 33}, KeyPress{6, 33}, kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "ab cd-ef");
   const int columns[] = {45, 42, 39, 42, 45, 47};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(keys.atWaits[static_cast<std::size_t>(9 + i)].column, columns[i]) << i;
@@ -336,7 +337,7 @@ TEST_F(KeyboardTest, WordLeftAndRightMoveTheCursorByWords) {
 TEST_F(KeyboardTest, EraseToEndCutsTheLineAtThePosition) {
   atMenuField();
   typeLater("abcdef");
-  pressLater({homeKey, rightKey, rightKey, ctrlE, enterKey});
+  pressLater({kHomeKey, kRightKey, kRightKey, kCtrlE, kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "ab");
   EXPECT_EQ(cellsAt(15, 39, 6), "ab    ");
   expectCursorBeforeLastKey(15, 41);
@@ -345,14 +346,14 @@ TEST_F(KeyboardTest, EraseToEndCutsTheLineAtThePosition) {
 TEST_F(KeyboardTest, CtrlTTogglesTheKeyLabelLine) {
   atMenuField();
   typeLater("1");
-  pressLater({ctrlT});
+  pressLater({kCtrlT});
   editUntilScriptEnds();
   EXPECT_TRUE(screen.keyLabelsShown());
   EXPECT_EQ(rowText(screen, 25).substr(0, 17), "1       2       3");
   expectCursor(15, 40);
   atMenuField();
   typeLater("2");
-  pressLater({ctrlT, enterKey});
+  pressLater({kCtrlT, kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "2");
   EXPECT_FALSE(screen.keyLabelsShown());
   EXPECT_EQ(rowText(screen, 25), std::string(80, ' '));
@@ -361,7 +362,7 @@ TEST_F(KeyboardTest, CtrlTTogglesTheKeyLabelLine) {
 TEST_F(KeyboardTest, ControlCharactersOfTheTableAreStoredAndShownAsGlyphs) {
   atMenuField();
   typeLater("\x01\x04\x1a\x7f\xe0");
-  pressLater({enterKey});
+  pressLater({kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "\x01\x04\x1a\x7f\xe0");
   EXPECT_EQ(cellsAt(15, 39, 5), "\x01\x04\x1a\x7f\xe0");
 }
@@ -369,9 +370,9 @@ TEST_F(KeyboardTest, ControlCharactersOfTheTableAreStoredAndShownAsGlyphs) {
 TEST_F(KeyboardTest, LeftFromColumn1GoesToColumn80OfTheLinesRowAbove) {
   screen.moveCursor(15, 75);
   typeLater("abcdefgh");
-  pressLater({leftKey, leftKey, leftKey});
+  pressLater({kLeftKey, kLeftKey, kLeftKey});
   typeLater("X");
-  pressLater({enterKey});
+  pressLater({kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "abcdeXgh");
   const ScreenAtWait& afterLefts = keys.atWaits[11];
   EXPECT_EQ(afterLefts.row, 15);
@@ -387,9 +388,9 @@ TEST_F(KeyboardTest, ALineGoneOnFromRow25ToRow24KeepsItsCells) {
   atTitlePrompt();
   const std::string typed = letters(27);
   typeLater(typed);
-  pressLater({leftKey, leftKey});
+  pressLater({kLeftKey, kLeftKey});
   typeLater("XY");
-  pressLater({enterKey});
+  pressLater({kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), typed.substr(0, 25) + "XY");
   const ScreenAtWait& afterLefts = keys.atWaits[29];
   EXPECT_EQ(afterLefts.row, 25);
@@ -408,7 +409,7 @@ TEST_F(KeyboardTest, ARewriteThatWrapsFromRow25ScrollsAgain) {
   atTitlePrompt();
   const std::string typed = letters(30);
   typeLater(typed);
-  pressLater({homeKey, delKey, enterKey});
+  pressLater({kHomeKey, kDelKey, kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), typed.substr(1));
   const ScreenAtWait& afterDel = beforeLastKey();
   EXPECT_EQ(afterDel.text(25, 55, 26), typed.substr(1, 26));
@@ -430,7 +431,7 @@ TEST_F(KeyboardTest, APromptThatEndsInColumn80StartsTheInputOnTheNextRow) {
 
   // On row 24 the completed wrap scrolls: the prompt is now on row 23.
   screen.moveCursor(24, 75);
-  pressLater({enterKey});
+  pressLater({kEnterKey});
   EXPECT_EQ(keyboard.readLine("ghijkl"), "");
   EXPECT_EQ(beforeLastKey().text(23, 75, 6), "ghijkl");
   expectCursorBeforeLastKey(24, 1);
@@ -441,7 +442,7 @@ TEST_F(KeyboardTest, APromptThatEndsInColumn80StartsTheInputOnTheNextRow) {
 TEST_F(KeyboardTest, KeysTypedAheadAreStoredSixteenAtATime) {
   screen.moveCursor(15, 39);
   const std::string typed = letters(17);
-  keys.type(typed).press(enterKey);
+  keys.type(typed).press(kEnterKey);
   EXPECT_EQ(keyboard.readLine(""), typed);
   ASSERT_EQ(keys.atWaits.size(), 18u);
   for (std::size_t i = 0; i < 17; ++i) EXPECT_EQ(keys.atWaits[i].text(15, 39, 20), std::string(20, ' ')) << i;
@@ -454,14 +455,14 @@ TEST_F(KeyboardTest, KeysTypedAheadAreStoredSixteenAtATime) {
 TEST_F(KeyboardTest, ABatchThatPasses255IsRefusedWholeWithOneBell) {
   atMenuField();
   // 15 batches of 16 are stored (240); the 16th batch would make 256.
-  keys.type(std::string(240, 'a')).type(std::string(16, 'b')).type("ccccc").press(enterKey);
+  keys.type(std::string(240, 'a')).type(std::string(16, 'b')).type("ccccc").press(kEnterKey);
   EXPECT_EQ(keyboard.readLine(""), std::string(240, 'a') + "ccccc");
   EXPECT_EQ(display.bells, 1);
 }
 
 TEST_F(KeyboardTest, AnEditingKeyStoresThePendingCharactersFirst) {
   atMenuField();
-  keys.type("abc").press(leftKey).type("X").press(enterKey);
+  keys.type("abc").press(kLeftKey).type("X").press(kEnterKey);
   EXPECT_EQ(keyboard.readLine(""), "abX");
 }
 
@@ -470,14 +471,14 @@ TEST_F(KeyboardTest, AnEditingKeyStoresThePendingCharactersFirst) {
 TEST_F(KeyboardTest, ACommaOutsideQuotesAsksAgainBelow) {
   atMenuField();
   typeLater("1,2");
-  pressLater({enterKey});
+  pressLater({kEnterKey});
   typeLater("7");
-  pressLater({enterKey});
+  pressLater({kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "7");
   EXPECT_EQ(cellsAt(15, 39, 3), "1,2");
   EXPECT_EQ(rowText(screen, 16), std::string(80, ' '));
   EXPECT_EQ(cellsAt(17, 1, 16), "Redo from start ");
-  EXPECT_EQ(screen.cell(17, 1).attribute, brightWhiteOnBlue);
+  EXPECT_EQ(screen.cell(17, 1).attribute, kBrightWhiteOnBlue);
   EXPECT_EQ(cellsAt(18, 1, 2), "7 ");
   expectCursor(19, 1);
 }
@@ -486,7 +487,7 @@ TEST_F(KeyboardTest, TheNoticePromptIsWrittenAgainAfterARejectedLine) {
   const std::string prompt = "Press <ENTER> to return to the MAIN MENU.";
   screen.moveCursor(13, 18);
   typeLater("a,b");
-  pressLater({enterKey, enterKey});
+  pressLater({kEnterKey, kEnterKey});
   EXPECT_EQ(keyboard.readLine(prompt), "");
   EXPECT_EQ(cellsAt(13, 18, 44), prompt + "a,b");
   EXPECT_EQ(cellsAt(15, 1, 15), "Redo from start");
@@ -500,13 +501,13 @@ TEST_F(KeyboardTest, QuotedEntriesOnTheScreen) {
   for (auto [typed, item] : accepted) {
     screen.moveCursor(5, 1);
     typeLater(typed);
-    pressLater({enterKey});
+    pressLater({kEnterKey});
     EXPECT_EQ(keyboard.readLine(""), item) << typed;
     expectCursor(6, 1);
   }
   screen.moveCursor(5, 1);
   typeLater("\"x\"y");
-  pressLater({enterKey, enterKey});
+  pressLater({kEnterKey, kEnterKey});
   EXPECT_EQ(keyboard.readLine(""), "");
   EXPECT_EQ(cellsAt(7, 1, 15), "Redo from start");
 }
@@ -514,10 +515,10 @@ TEST_F(KeyboardTest, QuotedEntriesOnTheScreen) {
 // --- break
 
 TEST_F(KeyboardTest, CtrlCAndCtrlBreakEndTheRunWithTheCursorAtTheEndOfTheLine) {
-  for (KeyPress breakKey : {ctrlC, ctrlBreak}) {
+  for (KeyPress breakKey : {kCtrlC, kCtrlBreak}) {
     atMenuField();
     typeLater("123");
-    pressLater({homeKey, breakKey});
+    pressLater({kHomeKey, breakKey});
     try {
       keyboard.readLine("");
       ADD_FAILURE() << "no break";
@@ -530,7 +531,7 @@ TEST_F(KeyboardTest, CtrlCAndCtrlBreakEndTheRunWithTheCursorAtTheEndOfTheLine) {
 
 TEST_F(KeyboardTest, ABreakStoresWhatWasTypedAheadFirst) {
   atMenuField();
-  keys.type("12").press(ctrlC);
+  keys.type("12").press(kCtrlC);
   EXPECT_THROW(keyboard.readLine(""), ProgramEnding);
   EXPECT_EQ(cellsAt(15, 39, 2), "12");
   expectCursor(15, 41);
@@ -573,7 +574,7 @@ TEST(KeyboardRedirectedTest, RedirectedOutputGetsACopyOfEachEnteredLine) {
   TextScreen screen{&display, &output};
   Keyboard keyboard{screen, keys};
   screen.moveCursor(15, 39);
-  keys.type("1,2").press(enterKey).type("3").press(enterKey);
+  keys.type("1,2").press(kEnterKey).type("3").press(kEnterKey);
   EXPECT_EQ(keyboard.readLine(""), "3");
   EXPECT_EQ(output.bytes, "1,2\r\n\r\nRedo from start\r\n3\r\n");
   // The echo and the line ends of the entries stay on the screen.

@@ -8,9 +8,9 @@ namespace trelkova {
 namespace {
 
 // Editing codes by key, as the tables give them.
-constexpr int wordLeftKey = 2, breakKey = 3, eraseToEndKey = 5, wordRightKey = 6, backspaceKey = 8, tabKey = 9,
-              ctrlJKey = 10, homeKey = 11, enterKey = 13, endKey = 14, insKey = 18, ctrlTKey = 20, escKey = 21,
-              rightKey = 28, leftKey = 29, upKey = 30, downKey = 31, delKey = 127;
+constexpr int kWordLeftKey = 2, kBreakKey = 3, kEraseToEndKey = 5, kWordRightKey = 6, kBackspaceKey = 8, kTabKey = 9,
+              kCtrlJKey = 10, kHomeKey = 11, kEnterKey = 13, kEndKey = 14, kInsKey = 18, kCtrlTKey = 20, kEscKey = 21,
+              kRightKey = 28, kLeftKey = 29, kUpKey = 30, kDownKey = 31, kDelKey = 127;
 
 // Types each character as an interactive key: stored at once.
 void typeKeys(LineEditor& editor, std::string_view chars) {
@@ -24,8 +24,8 @@ void typeKeys(LineEditor& editor, std::string_view chars) {
 LineEditor editorWith(std::string_view chars, int position) {
   LineEditor editor;
   typeKeys(editor, chars);
-  editor.perform(homeKey);
-  for (int i = 0; i < position; ++i) editor.perform(rightKey);
+  editor.perform(kHomeKey);
+  for (int i = 0; i < position; ++i) editor.perform(kRightKey);
   (void)editor.takeChange();
   return editor;
 }
@@ -132,14 +132,14 @@ TEST(LineEditorTest, InsertFlagIsClearedKeptOrToggledByTheKey) {
     bool insertAfter;
   };
   const Case cases[] = {
-      {wordLeftKey, false}, {eraseToEndKey, false}, {wordRightKey, false}, {ctrlJKey, false}, {homeKey, false},
-      {endKey, false},      {escKey, false},        {rightKey, false},     {leftKey, false},  {backspaceKey, true},
-      {tabKey, true},       {insKey, false},        {ctrlTKey, true},      {delKey, true},    {32, true},
-      {upKey, true},        {enterKey, false},      {breakKey, false},     {128, true},
+      {kWordLeftKey, false}, {kEraseToEndKey, false}, {kWordRightKey, false}, {kCtrlJKey, false}, {kHomeKey, false},
+      {kEndKey, false},      {kEscKey, false},        {kRightKey, false},     {kLeftKey, false},  {kBackspaceKey, true},
+      {kTabKey, true},       {kInsKey, false},        {kCtrlTKey, true},      {kDelKey, true},    {32, true},
+      {kUpKey, true},        {kEnterKey, false},      {kBreakKey, false},     {128, true},
   };
   for (const Case& c : cases) {
     LineEditor editor = editorWith("abcd", 2);
-    editor.perform(insKey);
+    editor.perform(kInsKey);
     ASSERT_TRUE(editor.insertMode());
     editor.perform(c.code);
     EXPECT_EQ(editor.insertMode(), c.insertAfter) << "code " << c.code;
@@ -150,18 +150,18 @@ TEST(LineEditorTest, TypedCharactersNeverChangeTheInsertFlag) {
   LineEditor editor;
   typeKeys(editor, "ab");
   EXPECT_FALSE(editor.insertMode());
-  editor.perform(insKey);
+  editor.perform(kInsKey);
   typeKeys(editor, "cd");
   EXPECT_TRUE(editor.insertMode());
 }
 
 TEST(LineEditorTest, InsThenXAtTheStartInsertsAndLeftReturnsToOverwrite) {
   LineEditor editor = editorWith("12", 0);
-  editor.perform(insKey);
+  editor.perform(kInsKey);
   typeKeys(editor, "X");
   EXPECT_EQ(editor.buffer(), "X12");
   EXPECT_EQ(editor.position(), 1);
-  editor.perform(leftKey);
+  editor.perform(kLeftKey);
   EXPECT_FALSE(editor.insertMode());
   EXPECT_EQ(editor.position(), 0);
   typeKeys(editor, "Y");
@@ -170,8 +170,8 @@ TEST(LineEditorTest, InsThenXAtTheStartInsertsAndLeftReturnsToOverwrite) {
 
 TEST(LineEditorTest, RightAtTheEndInInsertModeAddsABlankAndLeavesInsertMode) {
   LineEditor editor = editorWith("ab", 2);
-  editor.perform(insKey);
-  EXPECT_EQ(editor.perform(rightKey), EditSignal::none);
+  editor.perform(kInsKey);
+  EXPECT_EQ(editor.perform(kRightKey), EditSignal::none);
   EXPECT_EQ(editor.buffer(), "ab ");
   EXPECT_EQ(editor.position(), 3);
   EXPECT_FALSE(editor.insertMode());
@@ -202,48 +202,48 @@ struct ActionCase {
 TEST(LineEditorTest, ActionsOnBufferAndPosition) {
   const ActionCase cases[] = {
       // Backspace
-      {"abc", 0, backspaceKey, "bc", 0},
-      {"abc", 2, backspaceKey, "ac", 1},
-      {"abc", 3, backspaceKey, "ab", 2},
-      {"", 0, backspaceKey, "", 0},
+      {"abc", 0, kBackspaceKey, "bc", 0},
+      {"abc", 2, kBackspaceKey, "ac", 1},
+      {"abc", 3, kBackspaceKey, "ab", 2},
+      {"", 0, kBackspaceKey, "", 0},
       // Del
-      {"abc", 1, delKey, "ac", 1},
-      {"abc", 3, delKey, "abc", 3},
+      {"abc", 1, kDelKey, "ac", 1},
+      {"abc", 3, kDelKey, "abc", 3},
       // erase to end, erase line (Esc after 123)
-      {"abcdef", 2, eraseToEndKey, "ab", 2},
-      {"abc", 3, eraseToEndKey, "abc", 3},
-      {"123", 3, escKey, "", 0},
+      {"abcdef", 2, kEraseToEndKey, "ab", 2},
+      {"abc", 3, kEraseToEndKey, "abc", 3},
+      {"123", 3, kEscKey, "", 0},
       // start, end, left, right (Right at the end adds a blank)
-      {"abc", 2, homeKey, "abc", 0},
-      {"abc", 1, endKey, "abc", 3},
-      {"abc", 0, leftKey, "abc", 0},
-      {"abc", 2, leftKey, "abc", 1},
-      {"abc", 1, rightKey, "abc", 2},
-      {"abc", 3, rightKey, "abc ", 4},
-      {"", 0, rightKey, " ", 1},
+      {"abc", 2, kHomeKey, "abc", 0},
+      {"abc", 1, kEndKey, "abc", 3},
+      {"abc", 0, kLeftKey, "abc", 0},
+      {"abc", 2, kLeftKey, "abc", 1},
+      {"abc", 1, kRightKey, "abc", 2},
+      {"abc", 3, kRightKey, "abc ", 4},
+      {"", 0, kRightKey, " ", 1},
       // tab stops from the start of the input; blanks overwrite
-      {"", 0, tabKey, "        ", 8},
-      {"abc", 3, tabKey, "abc     ", 8},
-      {"abcdefghij", 3, tabKey, "abc     ij", 8},
-      {"abcdefghij", 8, tabKey, "abcdefgh        ", 16},
+      {"", 0, kTabKey, "        ", 8},
+      {"abc", 3, kTabKey, "abc     ", 8},
+      {"abcdefghij", 3, kTabKey, "abc     ij", 8},
+      {"abcdefghij", 8, kTabKey, "abcdefgh        ", 16},
       // word left and right
-      {"hello world", 11, wordLeftKey, "hello world", 6},
-      {"hello world", 6, wordLeftKey, "hello world", 0},
-      {"hello world", 5, wordLeftKey, "hello world", 0},
-      {"hello world", 8, wordLeftKey, "hello world", 6},
-      {"  ab", 2, wordLeftKey, "  ab", 0},
-      {"hello world", 0, wordRightKey, "hello world", 6},
-      {"hello world", 6, wordRightKey, "hello world", 11},
-      {"a1,b2 c3", 0, wordRightKey, "a1,b2 c3", 3},
-      {"a1,b2 c3", 2, wordRightKey, "a1,b2 c3", 3},
-      {"x\xe9y", 0, wordRightKey, "x\xe9y", 2},  // codes above 127 separate words
-      {"x\xe9y", 3, wordLeftKey, "x\xe9y", 2},
+      {"hello world", 11, kWordLeftKey, "hello world", 6},
+      {"hello world", 6, kWordLeftKey, "hello world", 0},
+      {"hello world", 5, kWordLeftKey, "hello world", 0},
+      {"hello world", 8, kWordLeftKey, "hello world", 6},
+      {"  ab", 2, kWordLeftKey, "  ab", 0},
+      {"hello world", 0, kWordRightKey, "hello world", 6},
+      {"hello world", 6, kWordRightKey, "hello world", 11},
+      {"a1,b2 c3", 0, kWordRightKey, "a1,b2 c3", 3},
+      {"a1,b2 c3", 2, kWordRightKey, "a1,b2 c3", 3},
+      {"x\xe9y", 0, kWordRightKey, "x\xe9y", 2},  // codes above 127 separate words
+      {"x\xe9y", 3, kWordLeftKey, "x\xe9y", 2},
       // nothing, ignored, bell keys
-      {"abc", 1, ctrlJKey, "abc", 1},
+      {"abc", 1, kCtrlJKey, "abc", 1},
       {"abc", 1, 32, "abc", 1},
-      {"abc", 1, upKey, "abc", 1},
-      {"abc", 1, downKey, "abc", 1},
-      {"abc", 1, ctrlTKey, "abc", 1},
+      {"abc", 1, kUpKey, "abc", 1},
+      {"abc", 1, kDownKey, "abc", 1},
+      {"abc", 1, kCtrlTKey, "abc", 1},
   };
   for (const ActionCase& c : cases) {
     LineEditor editor = editorWith(c.line, c.position);
@@ -255,8 +255,8 @@ TEST(LineEditorTest, ActionsOnBufferAndPosition) {
 
 TEST(LineEditorTest, TabInInsertModeInsertsTheBlanks) {
   LineEditor editor = editorWith("abcdef", 3);
-  editor.perform(insKey);
-  editor.perform(tabKey);
+  editor.perform(kInsKey);
+  editor.perform(kTabKey);
   EXPECT_EQ(editor.buffer(), "abc     def");
   EXPECT_EQ(editor.position(), 8);
 }
@@ -264,10 +264,10 @@ TEST(LineEditorTest, TabInInsertModeInsertsTheBlanks) {
 TEST(LineEditorTest, SignalsOfTheKeys) {
   // clang-format off
   const std::pair<int, EditSignal> cases[] = {
-      {upKey, EditSignal::bell},     {downKey, EditSignal::bell},  {7, EditSignal::bell},
+      {kUpKey, EditSignal::bell},     {kDownKey, EditSignal::bell},  {7, EditSignal::bell},
       {12, EditSignal::bell},        {128, EditSignal::bell},      {32, EditSignal::none},
-      {41, EditSignal::none},        {43, EditSignal::none},       {ctrlTKey, EditSignal::toggleKeyLabels},
-      {enterKey, EditSignal::finished}, {breakKey, EditSignal::breakRequested},
+      {41, EditSignal::none},        {43, EditSignal::none},       {kCtrlTKey, EditSignal::toggleKeyLabels},
+      {kEnterKey, EditSignal::finished}, {kBreakKey, EditSignal::breakRequested},
   };
   // clang-format on
   for (auto [code, signal] : cases) {
@@ -280,14 +280,14 @@ TEST(LineEditorTest, SignalsOfTheKeys) {
 
 TEST(LineEditorTest, EnterFinishesWhereThePositionIs) {
   LineEditor editor = editorWith("abc", 1);
-  EXPECT_EQ(editor.perform(enterKey), EditSignal::finished);
+  EXPECT_EQ(editor.perform(kEnterKey), EditSignal::finished);
   EXPECT_TRUE(editor.done());
   EXPECT_EQ(editor.position(), 1);
 }
 
 TEST(LineEditorTest, BreakMovesToTheEndOfTheLine) {
   LineEditor editor = editorWith("abc", 1);
-  EXPECT_EQ(editor.perform(breakKey), EditSignal::breakRequested);
+  EXPECT_EQ(editor.perform(kBreakKey), EditSignal::breakRequested);
   EXPECT_EQ(editor.position(), 3);
 }
 
@@ -301,9 +301,9 @@ TEST(LineEditorTest, ChangesGiveTheFirstChangedPositionAndTheLengthBefore) {
     LineChange change;
   };
   const Case cases[] = {
-      {"abc", 0, backspaceKey, {0, 3}},   {"abc", 2, backspaceKey, {1, 3}}, {"abcdef", 2, eraseToEndKey, {2, 6}},
-      {"abc", 1, escKey, {0, 3}},         {"abc", 1, delKey, {1, 3}},       {"abc", 3, rightKey, {3, 3}},
-      {"abcdefghij", 3, tabKey, {3, 10}},
+      {"abc", 0, kBackspaceKey, {0, 3}},   {"abc", 2, kBackspaceKey, {1, 3}}, {"abcdef", 2, kEraseToEndKey, {2, 6}},
+      {"abc", 1, kEscKey, {0, 3}},         {"abc", 1, kDelKey, {1, 3}},       {"abc", 3, kRightKey, {3, 3}},
+      {"abcdefghij", 3, kTabKey, {3, 10}},
   };
   for (const Case& c : cases) {
     LineEditor editor = editorWith(c.line, c.position);
@@ -311,7 +311,7 @@ TEST(LineEditorTest, ChangesGiveTheFirstChangedPositionAndTheLengthBefore) {
     EXPECT_EQ(editor.takeChange(), c.change) << c.line << " code " << c.code;
     EXPECT_FALSE(editor.takeChange());
   }
-  for (int code : {homeKey, endKey, leftKey, wordLeftKey, wordRightKey, insKey}) {
+  for (int code : {kHomeKey, kEndKey, kLeftKey, kWordLeftKey, kWordRightKey, kInsKey}) {
     LineEditor editor = editorWith("ab cd", 2);
     editor.perform(code);
     EXPECT_FALSE(editor.takeChange()) << "code " << code;
@@ -327,8 +327,8 @@ TEST(LineEditorTest, TheLineTakesAtMost255Characters) {
   editor.addPending('y');
   EXPECT_EQ(editor.storePending(), EditSignal::bell);
   EXPECT_TRUE(editor.pending().empty());
-  EXPECT_EQ(editor.perform(rightKey), EditSignal::bell);
-  EXPECT_EQ(editor.perform(tabKey), EditSignal::bell);
+  EXPECT_EQ(editor.perform(kRightKey), EditSignal::bell);
+  EXPECT_EQ(editor.perform(kTabKey), EditSignal::bell);
   EXPECT_EQ(editor.buffer(), std::string(255, 'x'));
   EXPECT_EQ(editor.position(), 255);
 }
@@ -348,7 +348,7 @@ TEST(LineEditorTest, ABatchThatDoesNotFitIsRefusedWhole) {
   };
   for (const Case& c : cases) {
     LineEditor editor = editorWith(std::string(static_cast<std::size_t>(c.length), 'a'), c.position);
-    if (c.insert) editor.perform(insKey);
+    if (c.insert) editor.perform(kInsKey);
     for (int i = 0; i < c.batch; ++i) editor.addPending('b');
     EXPECT_EQ(editor.storePending(), c.stored ? EditSignal::none : EditSignal::bell)
         << c.length << " " << c.position << " " << c.batch;

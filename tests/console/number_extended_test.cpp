@@ -70,7 +70,7 @@ struct BigInt {
   if ((value.significand >> 63) == 0 || value.negative) {
     return ::testing::AssertionFailure() << "not a normalised positive value";
   }
-  const int s = value.exponent - ExtendedFloat::exponentBias - 63;
+  const int s = value.exponent - ExtendedFloat::kExponentBias - 63;
   // (4 sig +- offset) * 2^s, cleared of negative powers on the other side
   auto side = [&](std::uint64_t offset, bool up) {
     const UInt128 four = static_cast<UInt128>(value.significand) * 4;
@@ -116,10 +116,10 @@ TEST(PowersOfTenTable, ProofRejectsAnEntryOneUnitOff) {
 }
 
 TEST(PowersOfTenTable, ThresholdAndOneTenth) {
-  EXPECT_EQ(formatThreshold.significand, ~std::uint64_t{0} - 922 + 1);  // 2^64 - 922
-  EXPECT_EQ(formatThreshold.exponent, 16382);
-  EXPECT_TRUE(isRoundedPowerOfTen(oneTenth, -1));
-  EXPECT_EQ(oneTenth, tablePowerOfTen(true, 0, 1));
+  EXPECT_EQ(kFormatThreshold.significand, ~std::uint64_t{0} - 922 + 1);  // 2^64 - 922
+  EXPECT_EQ(kFormatThreshold.exponent, 16382);
+  EXPECT_TRUE(isRoundedPowerOfTen(kOneTenth, -1));
+  EXPECT_EQ(kOneTenth, tablePowerOfTen(true, 0, 1));
 }
 
 TEST(ScaleByPowerOfTen, OneProductPerOctalDigitFromTheUnitsUp) {

@@ -24,7 +24,7 @@ Text chars(int count, char c = 'x') { return Text(static_cast<std::size_t>(count
 
 // Row r filled with its own letter ('a' for row 1 ...), in attribute 7.
 void fillRowsWithLetters(TextScreen& s) {
-  for (int r = 1; r <= screenRows; ++r) {
+  for (int r = 1; r <= kScreenRows; ++r) {
     s.moveCursor(r, 1);
     s.writeText(chars(80, static_cast<char>('a' + r - 1)), false);
   }
@@ -342,7 +342,7 @@ TEST(TextScreenClear, AllCellsBlankInTheCurrentAttributeEvenRow25) {
   EXPECT_EQ(s.background(), 1);
 }
 
-const char labelLineText[] = "1       2       3       4       5       6       7       8       9       10      ";
+const char kLabelLineText[] = "1       2       3       4       5       6       7       8       9       10      ";
 
 TEST(TextScreenClear, Row25GetsTheLabelLineWhileShown) {
   TextScreen s;
@@ -350,7 +350,7 @@ TEST(TextScreenClear, Row25GetsTheLabelLineWhileShown) {
   s.setColors(0, 3);
   s.clearScreen();
   ExpectedCells expected(0x30);
-  expected.text(25, 1, labelLineText, 0x30);
+  expected.text(25, 1, kLabelLineText, 0x30);
   EXPECT_TRUE(sameCells(s.cells(), expected.cells));
 }
 
@@ -567,7 +567,7 @@ TEST(TextScreenKeyLabels, ToggleDrawsRow25AndKeepsTheCursor) {
   s.moveCursor(12, 34);
   s.toggleKeyLabels();
   EXPECT_TRUE(s.keyLabelsShown());
-  EXPECT_EQ(rowText(s, 25), labelLineText);
+  EXPECT_EQ(rowText(s, 25), kLabelLineText);
   EXPECT_EQ(s.cell(25, 80).attribute, 0x1F);
   EXPECT_EQ(s.row(), 12);
   EXPECT_EQ(s.column(), 34);

@@ -22,7 +22,7 @@ struct Depth {
 };
 void PrintTo(const Depth& depth, std::ostream* out) { *out << depth.name; }
 
-const Depth depths[] = {
+const Depth kDepths[] = {
     {"direct_from_COLORTERM", {"TERM=xterm-256color", "COLORTERM=truecolor"}, ColourForm::direct},
     {"direct_from_the_entrys_RGB", {"TERM=xterm-direct"}, ColourForm::direct},
     {"direct_in_the_built_in_family", {"COLORTERM=24bit"}, ColourForm::direct},
@@ -47,7 +47,7 @@ TEST_P(ColourDepths, EveryCellOfEveryScreenIsInTheDepthsForm) {
 
   ASSERT_TRUE(waitForTitle(s));
   EXPECT_TRUE(coloursShownAs(s, form)) << "the title";
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   ASSERT_TRUE(waitForMenu(s));
   EXPECT_TRUE(coloursShownAs(s, form)) << "the menu";
   s.sendKeys("1\r");
@@ -63,11 +63,11 @@ TEST_P(ColourDepths, EveryCellOfEveryScreenIsInTheDepthsForm) {
   s.sendKeys("7\r");
   ASSERT_TRUE(waitForNotice(s));
   EXPECT_TRUE(coloursShownAs(s, form)) << "the selection notice";
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   quitFromMenu(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, ColourDepths, ::testing::ValuesIn(depths),
+INSTANTIATE_TEST_SUITE_P(Depths, ColourDepths, ::testing::ValuesIn(kDepths),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // The SGR parameters of every CSI ... m the run sent.
@@ -93,7 +93,7 @@ TEST(NoColor, TheScreensComeWithoutColourWhateverTheTerminalDeclares) {
     glyphsOnly.colours = false;
     ASSERT_TRUE(waitForTitle(s, glyphsOnly));
     EXPECT_TRUE(noColoursShown(s)) << "the title";
-    s.sendKeys(keys::enter);
+    s.sendKeys(keys::kEnter);
     ASSERT_TRUE(waitForScreen(s, mainMenu(), CursorPosition{15, 39}, "the menu", glyphsOnly));
     EXPECT_TRUE(noColoursShown(s)) << "the menu";
     s.sendKeys("1\r");
@@ -104,7 +104,7 @@ TEST(NoColor, TheScreensComeWithoutColourWhateverTheTerminalDeclares) {
     s.sendKeys("7\r");
     ASSERT_TRUE(waitForScreen(s, selectionNotice(), CursorPosition{13, 59}, "the notice", glyphsOnly));
     EXPECT_TRUE(noColoursShown(s)) << "the notice";
-    s.sendKeys(keys::enter);
+    s.sendKeys(keys::kEnter);
     ASSERT_TRUE(waitForScreen(s, mainMenu(), CursorPosition{15, 39}, "the menu after the notice", glyphsOnly));
     s.sendKeys("3\r");
     EXPECT_EQ(s.waitExit(), exitedWith(0));
@@ -123,7 +123,7 @@ TEST(NoColor, AnEmptyValueLeavesTheColours) {
   PtySession s(programIn(tree, options));
   ASSERT_TRUE(waitForTitle(s));
   EXPECT_TRUE(coloursShownAs(s, ColourForm::palette256));
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   quitFromMenu(s);
 }
 

@@ -35,10 +35,10 @@ std::string problemOf(const ShownColour& shown, int pc, ColourForm form) {
       break;
     case ColourForm::palette256:
       // The entry; its colour is the xterm palette's (libvterm's own table for 16-255 differs).
-      if (shown.kind == ShownColour::paletteEntry && shown.entry == paletteEntries256[n]) return {};
+      if (shown.kind == ShownColour::paletteEntry && shown.entry == kPaletteEntries256[n]) return {};
       break;
     case ColourForm::direct:
-      if (shown.kind == ShownColour::direct && shown.value == vgaColours[n]) return {};
+      if (shown.kind == ShownColour::direct && shown.value == kVgaColours[n]) return {};
       break;
   }
   return "PC colour " + std::to_string(pc) + " shown as " + describe(shown);

@@ -14,7 +14,7 @@ struct Answered {
   const char* stdoutStart;  // "" where standard output stays empty
 };
 
-const Answered answered[] = {
+const Answered kAnswered[] = {
     {{"--help"}, exitedWith(0), "Usage: trelkova [-h | --help] [-V | --version]\n"},
     {{"-h"}, exitedWith(0), "Usage: trelkova [-h | --help] [-V | --version]\n"},
     {{"--version"}, exitedWith(0), "trelkova 1."},
@@ -25,7 +25,7 @@ const Answered answered[] = {
 
 TEST(CommandLine, AnArgumentIsAnsweredWithoutTouchingTheTerminal) {
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
-  for (const auto& [arguments, status, stdoutStart] : answered) {
+  for (const auto& [arguments, status, stdoutStart] : kAnswered) {
     SCOPED_TRACE(arguments.front());
     SessionOptions options = programIn(tree);
     options.arguments = arguments;

@@ -45,7 +45,7 @@ ExpectedScreen& ExpectedScreen::blankRows(int fromRow, int toRow, int background
 }
 
 ExpectedScreen& ExpectedScreen::anyText(int row, int column, int count, int foreground, int background) {
-  for (int i = 0; i < count; ++i) at(row, column + i) = {anyGlyph, foreground, background};
+  for (int i = 0; i < count; ++i) at(row, column + i) = {kAnyGlyph, foreground, background};
   return *this;
 }
 
@@ -76,8 +76,8 @@ std::vector<std::string> screenDifferences(const PtySession& session, const Expe
       TerminalCell got = session.cell(row, column);
       std::string problem;
       // The foreground of a blank cannot be seen.
-      bool blank = want.code == 32 || want.code == 0 || (want.code == anyGlyph && got.character == U' ');
-      if (want.code != anyGlyph) {
+      bool blank = want.code == 32 || want.code == 0 || (want.code == kAnyGlyph && got.character == U' ');
+      if (want.code != kAnyGlyph) {
         auto code = static_cast<std::uint8_t>(want.code);
         char32_t glyph = options.asciiStandIns ? static_cast<char32_t>(asciiStandIn(code)) : cp437Glyph(code);
         if (got.character != glyph)

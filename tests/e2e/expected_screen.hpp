@@ -27,7 +27,7 @@ struct ExpectedCell {
   int background = -1;  // -1 not checked
   bool blink = false;
 };
-inline constexpr int anyGlyph = -1;
+inline constexpr int kAnyGlyph = -1;
 
 class ExpectedScreen {
  public:

@@ -12,7 +12,7 @@
 namespace trelkova::e2e {
 namespace {
 
-constexpr uid_t nobody = 65534;
+constexpr uid_t kNobody = 65534;
 
 // Everything in the tree readable and its folders searchable by anyone.
 void openToEveryone(const std::filesystem::path& root) {
@@ -42,12 +42,12 @@ TEST(FaultDataFiles, AFifoInPlaceOfACatalogueIsAFileThatCannotBeUsedAndNothingWa
   if (::geteuid() == 0) {
     // The opens for writing must be denied, as they are to anyone but the owner.
     openToEveryone(tree.root());
-    options.user = ChildUser{nobody, nobody};
+    options.user = ChildUser{kNobody, kNobody};
   }
   PtySession s(options);
   ASSERT_TRUE(passTitle(s));
   s.sendKeys("1\r");
-  ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::hitAnyKey)));
+  ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::kHitAnyKey)));
   EXPECT_TRUE(isReportLine(s.rowText(17), "Path/File access error")) << s.screenDump();
   ASSERT_TRUE(pressKeyAfterPrompt(s));
   EXPECT_EQ(s.waitExit(), exitedWith(255));

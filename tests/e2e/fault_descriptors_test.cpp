@@ -21,7 +21,7 @@ struct ClosedStreams {
   bool error;
 };
 
-const ClosedStreams closedStreamCases[] = {
+const ClosedStreams kClosedStreamCases[] = {
     {"<&-", true, false, false},
     {">&-", false, true, false},
     {"2>&-", false, false, true},
@@ -29,7 +29,7 @@ const ClosedStreams closedStreamCases[] = {
 };
 
 TEST(FaultDescriptors, ClosedStandardStreamsReadAndWriteNothingElse) {
-  for (const auto& streams : closedStreamCases) {
+  for (const auto& streams : kClosedStreamCases) {
     SCOPED_TRACE(streams.name);
     DataTree tree = DataTree::withDataFiles(sampleDataFiles());
     TreeContents atStart = tree.snapshot();
@@ -43,9 +43,9 @@ TEST(FaultDescriptors, ClosedStandardStreamsReadAndWriteNothingElse) {
     if (streams.input) {
       // An input with nothing in it: the title, then its end inside the line entry.
       EXPECT_EQ(s.waitExit(), exitedWith(255));
-      EXPECT_EQ(screenContains(s, texts::titleLine), !streams.output) << s.screenDump();
+      EXPECT_EQ(screenContains(s, texts::kTitleLine), !streams.output) << s.screenDump();
       EXPECT_EQ(screenContains(s, "Input past end of file"), !streams.output) << s.screenDump();
-      EXPECT_FALSE(screenContains(s, texts::hitAnyKey));
+      EXPECT_FALSE(screenContains(s, texts::kHitAnyKey));
     } else if (streams.output) {
       ASSERT_TRUE(passTitleByPrompts(s));
       s.sendKeys("1\r");
@@ -56,7 +56,7 @@ TEST(FaultDescriptors, ClosedStandardStreamsReadAndWriteNothingElse) {
             return s.cursorVisible() && s.cursor() == CursorPosition{15, 39};
           },
           "the menu prompt again")));
-      EXPECT_FALSE(screenContains(s, texts::menuHeading)) << "no text on the terminal\n" << s.screenDump();
+      EXPECT_FALSE(screenContains(s, texts::kMenuHeading)) << "no text on the terminal\n" << s.screenDump();
       s.sendKeys("3\r");
       EXPECT_EQ(s.waitExit(), exitedWith(0));
     } else {
@@ -81,7 +81,7 @@ TEST(FaultDescriptors, WithNoFreeDescriptorTheScreenAndTheReportAreOnTheTerminal
   PtySession s(options);
   ASSERT_TRUE(passTitle(s));
   s.sendKeys("1\r");
-  ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::hitAnyKey)));
+  ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::kHitAnyKey)));
   EXPECT_TRUE(isReportLine(s.rowText(17), "Too many files")) << s.screenDump();
   ASSERT_TRUE(pressKeyAfterPrompt(s));
   EXPECT_EQ(s.waitExit(), exitedWith(255));

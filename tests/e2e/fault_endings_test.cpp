@@ -44,11 +44,11 @@ TEST(FaultEndings, AStackOverflowRestoresTheTerminalAndEndsAsASegmentationFault)
   const std::string handBack = "\x1b[?12l\x1b[?25h\x1b[?1l\x1b>";
   // Where the stack's placement lets one run through the first frame at the
   // smallest limit, the same limit is tried again: another placement overflows.
-  constexpr int attemptsAtTheLimit = 8;
+  constexpr int kAttemptsAtTheLimit = 8;
   for (rlim_t kib = 8; kib <= 64; ++kib) {
     options.limits = {{RLIMIT_STACK, kib * 1024}, {RLIMIT_CORE, 0}};
     SCOPED_TRACE("a stack of " + std::to_string(kib) + " KiB");
-    for (int attempt = 0; attempt < attemptsAtTheLimit; ++attempt) {
+    for (int attempt = 0; attempt < kAttemptsAtTheLimit; ++attempt) {
       PtySession s(options);
       const std::optional<ExitStatus> status = s.waitExit(2000ms);
       const bool rawModeEntered = s.terminalOutput().find(handBack) != std::string::npos;
@@ -71,14 +71,14 @@ struct StalledEnding {
   ExitStatus status;
 };
 
-const StalledEnding stalledEndings[] = {
+const StalledEnding kStalledEndings[] = {
     {SIGTERM, exitedWith(128 + SIGTERM)},
     {SIGINT, exitedWith(128 + SIGINT)},
     {SIGSEGV, killedBy(SIGSEGV)},
 };
 
 TEST(FaultEndings, ASignalEndsTheRunWithinASecondThoughTheTerminalHasStoppedReading) {
-  for (const auto& [signal, status] : stalledEndings) {
+  for (const auto& [signal, status] : kStalledEndings) {
     SCOPED_TRACE(strsignal(signal));
     DataTree tree = DataTree::withDataFiles(sampleDataFiles());
     SessionOptions options = programIn(tree);

@@ -13,10 +13,10 @@ namespace {
 
 // The application keypad forms xterm sends.
 namespace keypad {
-inline constexpr std::string_view enter = "\x1bOM";
-inline constexpr std::string_view digit1 = "\x1bOq";
-inline constexpr std::string_view digit3 = "\x1bOs";
-inline constexpr std::string_view digits = "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy";
+inline constexpr std::string_view kEnter = "\x1bOM";
+inline constexpr std::string_view kDigit1 = "\x1bOq";
+inline constexpr std::string_view kDigit3 = "\x1bOs";
+inline constexpr std::string_view kDigits = "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy";
 }  // namespace keypad
 
 class Keypad : public ::testing::Test {
@@ -63,9 +63,9 @@ TEST_F(Keypad, EnterAfterADigitOpensTheFixedCatalogue) {
     std::string typed;
   };
   const Case cases[] = {
-      {"1 then keypad Enter", "1" + std::string(keypad::enter)},
-      {"keypad 1 then keypad Enter", std::string(keypad::digit1) + std::string(keypad::enter)},
-      {"keypad 1 then Enter", std::string(keypad::digit1) + "\r"},
+      {"1 then keypad Enter", "1" + std::string(keypad::kEnter)},
+      {"keypad 1 then keypad Enter", std::string(keypad::kDigit1) + std::string(keypad::kEnter)},
+      {"keypad 1 then Enter", std::string(keypad::kDigit1) + "\r"},
   };
   PtySession s(programIn(tree));
   ASSERT_TRUE(passTitle(s));
@@ -76,7 +76,7 @@ TEST_F(Keypad, EnterAfterADigitOpensTheFixedCatalogue) {
     s.sendKeys("q");
     ASSERT_TRUE(waitForMenu(s));
   }
-  s.sendKeys(std::string(keypad::digit3) + std::string(keypad::enter));
+  s.sendKeys(std::string(keypad::kDigit3) + std::string(keypad::kEnter));
   EXPECT_EQ(s.waitExit(), exitedWith(0));
   EXPECT_TRUE(terminalHandedBack(s));
   EXPECT_TRUE(keysAsFound(s));
@@ -85,11 +85,11 @@ TEST_F(Keypad, EnterAfterADigitOpensTheFixedCatalogue) {
 TEST_F(Keypad, EveryDigitIsItsCharacter) {
   PtySession s(programIn(tree));
   ASSERT_TRUE(waitForTitle(s));
-  s.sendKeys(keypad::digits);
+  s.sendKeys(keypad::kDigits);
   ExpectedScreen screen = titleScreen();
   screen.put(25, 55, "0123456789", brightWhite, blue);
   ASSERT_TRUE(waitForScreen(s, screen, CursorPosition{25, 65}, "the ten keypad digits echoed"));
-  s.sendKeys(keypad::enter);
+  s.sendKeys(keypad::kEnter);
   ASSERT_TRUE(waitForMenu(s)) << "keypad Enter ends the title's entry";
   quitFromMenu(s);
 }

@@ -55,7 +55,7 @@ TEST_F(MainMenu, SelectionsThatReadAsOneOrTwoOpenTheirCatalogue) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("selection \"") + c.typed + "\"");
     s.sendKeys(c.typed);
-    s.sendKeys(keys::enter);
+    s.sendKeys(keys::kEnter);
     if (c.catalogue == 1) {
       ASSERT_TRUE(waitForFixedPage(s, 1, fixed[0]));
     } else {
@@ -75,7 +75,7 @@ TEST_F(MainMenu, OtherSelectionsShowTheNoticeAndEnterReturnsToTheMenu) {
     SCOPED_TRACE(std::string("selection \"") + typed + "\"");
     int bells = s.bellCount();
     s.sendKeys(typed);
-    s.sendKeys(keys::enter);
+    s.sendKeys(keys::kEnter);
     ASSERT_TRUE(waitForNotice(s));
     EXPECT_EQ(s.bellCount(), bells + 1) << "the notice sounds the bell once";
     s.sendKeys("ignored\r");
@@ -90,7 +90,7 @@ TEST_F(MainMenu, ACommaGivesRedoFromStartOnRow17AndAFreshEntryOnRow18) {
   s.sendKeys("1,2\r");
   ExpectedScreen screen = mainMenu();
   screen.put(15, 39, "1,2", brightWhite, blue);
-  screen.put(17, 1, texts::redoFromStart, brightWhite, blue);
+  screen.put(17, 1, texts::kRedoFromStart, brightWhite, blue);
   ASSERT_TRUE(waitForScreen(s, screen, CursorPosition{18, 1}, "Redo from start below the entry"));
   // The fresh entry is read like the first: 3 ends the run.
   s.sendKeys("3\r");
@@ -102,15 +102,15 @@ TEST_F(MainMenu, ACommaGivesRedoFromStartOnRow17AndAFreshEntryOnRow18) {
 TEST_F(MainMenu, ACommaOnTheNoticeAsksAgainLowerDownBeforeTheMenu) {
   PtySession s(programIn(tree));
   ASSERT_TRUE(passTitle(s));
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   ASSERT_TRUE(waitForNotice(s));
   s.sendKeys("a,b\r");
   ExpectedScreen screen = selectionNotice();
   screen.put(13, 59, "a,b", brightWhite, blue);
-  screen.put(15, 1, texts::redoFromStart, brightWhite, blue);
-  screen.put(16, 1, texts::noticePrompt, brightWhite, blue);
+  screen.put(15, 1, texts::kRedoFromStart, brightWhite, blue);
+  screen.put(16, 1, texts::kNoticePrompt, brightWhite, blue);
   ASSERT_TRUE(waitForScreen(s, screen, CursorPosition{16, 42}, "the prompt again on row 16"));
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   quitWithThree(s);
 }
 
@@ -136,14 +136,14 @@ TEST_F(MainMenu, CtrlCEndsTheRunWithTheBreakReportAfterTheTypedCharacters) {
   PtySession s(programIn(tree));
   ASSERT_TRUE(passTitle(s));
   s.sendKeys("12");
-  s.sendKeys(keys::left);
-  s.sendKeys(keys::left);
+  s.sendKeys(keys::kLeft);
+  s.sendKeys(keys::kLeft);
   ASSERT_TRUE(asAssertion(s.waitForCursor(15, 39)));
-  s.sendKeys(keys::ctrlC);
+  s.sendKeys(keys::kCtrlC);
   // The break goes to the end of the typed text first.
   ASSERT_TRUE(asAssertion(s.waitForText(15, 39, "12*Break*")));
   EXPECT_EQ(s.cell(15, 45).background, lightGrey) << "the report keeps the colours of the cells";
-  ASSERT_TRUE(asAssertion(s.waitForText(16, 1, texts::hitAnyKey)));
+  ASSERT_TRUE(asAssertion(s.waitForText(16, 1, texts::kHitAnyKey)));
   ASSERT_TRUE(pressKeyAfterPrompt(s));
   EXPECT_EQ(s.waitExit(), exitedWith(0));
   EXPECT_TRUE(terminalHandedBack(s));
@@ -153,13 +153,13 @@ TEST_F(MainMenu, CtrlCEndsTheRunWithTheBreakReportAfterTheTypedCharacters) {
 TEST_F(MainMenu, TheKeyLabelLineLeftOnIsSwitchedOffBeforeTheNextMenu) {
   PtySession s(programIn(tree));
   ASSERT_TRUE(passTitle(s));
-  s.sendKeys(keys::ctrlT);
+  s.sendKeys(keys::kCtrlT);
   ExpectedScreen labelled = mainMenu();
-  labelled.put(25, 1, texts::keyLabelLine, brightWhite, blue);
+  labelled.put(25, 1, texts::kEyLabelLine, brightWhite, blue);
   ASSERT_TRUE(waitForScreen(s, labelled, CursorPosition{15, 39}, "the key label line on row 25"));
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   ASSERT_TRUE(waitForNotice(s, true));
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   ASSERT_TRUE(waitForMenu(s)) << "the menu is drawn exactly as always";
   quitWithThree(s);
 }
@@ -175,9 +175,9 @@ TEST_F(MainMenu, SelectionsThatCannotBeReadEndTheRunWithTheirReport) {
     PtySession s(programIn(tree));
     ASSERT_TRUE(passTitle(s));
     s.sendKeys(c.typed);
-    s.sendKeys(keys::enter);
+    s.sendKeys(keys::kEnter);
     // After Enter the cursor is at 16,1: the report line, an empty line, the prompt.
-    ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::hitAnyKey)));
+    ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::kHitAnyKey)));
     EXPECT_TRUE(isReportLine(s.rowText(17), c.message)) << s.screenDump();
     EXPECT_EQ(s.rowText(18, 1, 23), std::string(23, ' '));
     ASSERT_TRUE(pressKeyAfterPrompt(s));

@@ -135,13 +135,13 @@ struct ExitCase {
   std::function<ExitStatus(const DataTree&)> run;
 };
 
-const ExitCase exitCases[] = {
+const ExitCase kExitCases[] = {
     {"0", 0, "after menu choice 3", [](auto& t) { return atTheMenu(t, [](PtySession& s) { s.sendKeys("3\r"); }); }},
     {"0", 0, "after the break report",
      [](auto& t) {
        return atTheMenu(t, [](PtySession& s) {
-         s.sendKeys(keys::ctrlC);
-         ASSERT_TRUE(asAssertion(s.waitForText(16, 1, texts::hitAnyKey)));
+         s.sendKeys(keys::kCtrlC);
+         ASSERT_TRUE(asAssertion(s.waitForText(16, 1, texts::kHitAnyKey)));
          ASSERT_TRUE(pressKeyAfterPrompt(s));
        });
      }},
@@ -172,7 +172,7 @@ TEST(ManualPage, EveryExitStatusItListsIsTheStatusOfItsCases) {
   const Entries statuses = readManualPage().sectionEntries.at("EXIT STATUS");
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
   std::set<std::string> tried;
-  for (const ExitCase& c : exitCases) {
+  for (const ExitCase& c : kExitCases) {
     SCOPED_TRACE(std::string(c.status) + ": " + c.phrase);
     ASSERT_TRUE(statuses.count(c.status)) << "the page lists no status " << c.status;
     EXPECT_NE(statuses.at(c.status).find(c.phrase), std::string::npos) << statuses.at(c.status);

@@ -20,7 +20,7 @@ TEST(ProgramEnd, AMissingDataFolderIsReportedAndTheRunWaitsForAKeyAfterThePrompt
     ASSERT_TRUE(passTitle(s));
     // Keys typed with the selection come before the prompt: they do not end the wait.
     s.sendKeys(std::string(selection) + "\rabc");
-    ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::hitAnyKey)));
+    ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::kHitAnyKey)));
     EXPECT_TRUE(isReportLine(s.rowText(17), "Path not found")) << s.screenDump();
     EXPECT_EQ(s.rowText(18), std::string(80, ' ')) << "one empty line before the prompt";
     EXPECT_EQ(s.cell(17, 1).background, cyan) << "the report keeps the colours of the cells";
@@ -44,10 +44,10 @@ TEST(ProgramEnd, WithStandardOutputRedirectedTheReportGoesThereWithoutPromptOrWa
   EXPECT_EQ(s.waitExit(), exitedWith(255)) << "no key is awaited";
   EXPECT_TRUE(terminalHandedBack(s));
   std::string bytes = readFile(output);
-  EXPECT_TRUE(bytes.starts_with(std::string(texts::familyLine) + "\r\n")) << bytes.substr(0, 200);
+  EXPECT_TRUE(bytes.starts_with(std::string(texts::kFamilyLine) + "\r\n")) << bytes.substr(0, 200);
   EXPECT_TRUE(streamHasReport(bytes, "Path not found")) << bytes;
-  EXPECT_EQ(bytes.find(texts::hitAnyKey), std::string::npos);
-  EXPECT_FALSE(screenContains(s, texts::hitAnyKey));
+  EXPECT_EQ(bytes.find(texts::kHitAnyKey), std::string::npos);
+  EXPECT_FALSE(screenContains(s, texts::kHitAnyKey));
 }
 
 TEST(ProgramEnd, WithStandardInputRedirectedTheReportComesWithoutPromptOrWait) {
@@ -59,7 +59,7 @@ TEST(ProgramEnd, WithStandardInputRedirectedTheReportComesWithoutPromptOrWait) {
   PtySession s(options);
   EXPECT_EQ(s.waitExit(), exitedWith(255));
   EXPECT_TRUE(isReportLine(s.rowText(17), "Path not found")) << s.screenDump();
-  EXPECT_FALSE(screenContains(s, texts::hitAnyKey)) << s.screenDump();
+  EXPECT_FALSE(screenContains(s, texts::kHitAnyKey)) << s.screenDump();
   EXPECT_TRUE(terminalHandedBack(s));
 }
 
@@ -68,13 +68,13 @@ TEST(ProgramEnd, CtrlCAtTheTitlePromptWritesBreakAfterTheTypedText) {
   ASSERT_TRUE(waitForTitle(s));
   s.sendKeys("ab");
   ASSERT_TRUE(asAssertion(s.waitForCursor(25, 57)));
-  s.sendKeys(keys::ctrlC);
+  s.sendKeys(keys::kCtrlC);
   // The break report stands right after the typed text; the terminal may have
   // scrolled its own output for the prompt on the next line.
   ASSERT_TRUE(asAssertion(s.waitFor(
       [&] {
         int row = findRow(s, 55, "ab*Break*");
-        return row > 0 && row < s.rows() && s.rowText(row + 1, 1, 31) == texts::hitAnyKey;
+        return row > 0 && row < s.rows() && s.rowText(row + 1, 1, 31) == texts::kHitAnyKey;
       },
       "*Break* after the typed text and the prompt below it")));
   ASSERT_TRUE(pressKeyAfterPrompt(s));
@@ -108,15 +108,15 @@ TEST(ProgramEnd, EveryEndingHandsTheTerminalBack) {
        [](PtySession& s) {
          ASSERT_TRUE(passTitle(s));
          s.sendKeys("1\r");
-         ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::hitAnyKey)));
+         ASSERT_TRUE(asAssertion(s.waitForText(19, 1, texts::kHitAnyKey)));
          ASSERT_TRUE(pressKeyAfterPrompt(s));
        },
        exitedWith(255)},
       {"a break at the menu", true, false,
        [](PtySession& s) {
          ASSERT_TRUE(passTitle(s));
-         s.sendKeys(keys::ctrlC);
-         ASSERT_TRUE(asAssertion(s.waitForText(16, 1, texts::hitAnyKey)));
+         s.sendKeys(keys::kCtrlC);
+         ASSERT_TRUE(asAssertion(s.waitForText(16, 1, texts::kHitAnyKey)));
          ASSERT_TRUE(pressKeyAfterPrompt(s));
        },
        exitedWith(0)},

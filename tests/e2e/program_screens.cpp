@@ -8,16 +8,16 @@ namespace {
 // A double-line box frame from (top, left) to (bottom, right), frame only.
 void frame(ExpectedScreen& s, int top, int left, int bottom, int right, int foreground, int background) {
   int inner = right - left - 1;
-  s.repeat(top, left, 1, doubleTopLeft, foreground, background)
-      .repeat(top, left + 1, inner, doubleHorizontal, foreground, background)
-      .repeat(top, right, 1, doubleTopRight, foreground, background);
+  s.repeat(top, left, 1, kDoubleTopLeft, foreground, background)
+      .repeat(top, left + 1, inner, kDoubleHorizontal, foreground, background)
+      .repeat(top, right, 1, kDoubleTopRight, foreground, background);
   for (int row = top + 1; row < bottom; ++row) {
-    s.repeat(row, left, 1, doubleVertical, foreground, background)
-        .repeat(row, right, 1, doubleVertical, foreground, background);
+    s.repeat(row, left, 1, kDoubleVertical, foreground, background)
+        .repeat(row, right, 1, kDoubleVertical, foreground, background);
   }
-  s.repeat(bottom, left, 1, doubleBottomLeft, foreground, background)
-      .repeat(bottom, left + 1, inner, doubleHorizontal, foreground, background)
-      .repeat(bottom, right, 1, doubleBottomRight, foreground, background);
+  s.repeat(bottom, left, 1, kDoubleBottomLeft, foreground, background)
+      .repeat(bottom, left + 1, inner, kDoubleHorizontal, foreground, background)
+      .repeat(bottom, right, 1, kDoubleBottomRight, foreground, background);
 }
 
 void shadow(ExpectedScreen& s, int fromRow, int toRow, int column, int width) {
@@ -27,15 +27,15 @@ void shadow(ExpectedScreen& s, int fromRow, int toRow, int column, int width) {
 // Row 1 of a page: the label and page number, the last-page marker, the help line.
 void pageHeader(ExpectedScreen& s, int page, bool lastPage, int markerColumn) {
   std::string number = integerText(page) + " ";
-  s.put(1, 1, texts::pageLabel, brightWhite, blue).put(1, 9, number, brightWhite, blue);
+  s.put(1, 1, texts::kPageLabel, brightWhite, blue).put(1, 9, number, brightWhite, blue);
   if (lastPage) {
     s.put(1, markerColumn, markerColumn == 1 ? " LAST PAGE " : " LAST PAGE", brightWhite, blue);
   }
-  s.put(1, 12, texts::helpLine, brightWhite, blue);
+  s.put(1, 12, texts::kHelpLine, brightWhite, blue);
 }
 
 void devicePanel(ExpectedScreen& s, const std::string& name) {
-  s.put(8, 16, texts::deviceCaption, brightWhite, blue).put(8, 42, name, brightWhite, blue);
+  s.put(8, 16, texts::kDeviceCaption, brightWhite, blue).put(8, 42, name, brightWhite, blue);
   for (int row = 9; row <= 17; ++row) s.blanks(row, 16, 65, lightGrey);
 }
 
@@ -49,43 +49,43 @@ void dataLine(ExpectedScreen& s, int row, std::string_view label, const std::str
 
 ExpectedScreen titleScreen() {
   ExpectedScreen s(cyan);
-  s.put(1, 1, texts::familyLine, brightWhite, blue);
+  s.put(1, 1, texts::kFamilyLine, brightWhite, blue);
   // The upper box: the title and the notice line.
   frame(s, 4, 20, 7, 62, yellow, blue);
-  s.put(5, 21, texts::titleLine, brightWhite, blue);
+  s.put(5, 21, texts::kTitleLine, brightWhite, blue);
   s.anyText(6, 21, 41, brightWhite, blue);
   shadow(s, 5, 7, 63, 2);
   shadow(s, 8, 8, 22, 43);
   // The lower box: the description.
   frame(s, 10, 20, 17, 62, yellow, blue);
-  for (int i = 0; i < 6; ++i) s.put(11 + i, 21, texts::descriptionLines[i], brightWhite, blue);
+  for (int i = 0; i < 6; ++i) s.put(11 + i, 21, texts::kDescriptionLines[i], brightWhite, blue);
   shadow(s, 12, 18, 63, 2);
   shadow(s, 18, 18, 22, 43);
   s.blanks(24, 1, 80, blue);
-  s.put(25, 1, texts::pressEnterLine, brightWhite, blue);
+  s.put(25, 1, texts::kPressEnterLine, brightWhite, blue);
   return s;
 }
 
 ExpectedScreen mainMenu() {
   ExpectedScreen s(cyan);
-  s.put(1, 1, texts::menuHeading, brightWhite, blue);
+  s.put(1, 1, texts::kMenuHeading, brightWhite, blue);
   frame(s, 5, 23, 7, 59, yellow, blue);
-  s.put(6, 24, texts::menuCaption, yellow, blue);
+  s.put(6, 24, texts::kMenuCaption, yellow, blue);
   for (int row : {8, 10, 12, 14, 16}) s.blanks(row, 23, 60, lightGrey);
   shadow(s, 6, 17, 60, 2);
   shadow(s, 17, 17, 24, 38);
-  for (int i = 0; i < 4; ++i) s.put(9 + 2 * i, 23, texts::menuChoices[i], black, lightGrey);
+  for (int i = 0; i < 4; ++i) s.put(9 + 2 * i, 23, texts::kMenuChoices[i], black, lightGrey);
   s.blanks(15, 38, 40, blue);  // the input field, over "is"
   s.blanks(24, 1, 80, blue);
-  s.put(25, 1, texts::menuPrompt, brightWhite, blue);
+  s.put(25, 1, texts::kMenuPrompt, brightWhite, blue);
   return s;
 }
 
 ExpectedScreen selectionNotice(bool keyLabelsShown) {
   ExpectedScreen s(blue);
-  s.put(11, 15, texts::noticeText, brightWhite, blue);
-  s.put(13, 18, texts::noticePrompt, brightWhite, blue);
-  if (keyLabelsShown) s.put(25, 1, texts::keyLabelLine, brightWhite, blue);
+  s.put(11, 15, texts::kNoticeText, brightWhite, blue);
+  s.put(13, 18, texts::kNoticePrompt, brightWhite, blue);
+  if (keyLabelsShown) s.put(25, 1, texts::kEyLabelLine, brightWhite, blue);
   return s;
 }
 

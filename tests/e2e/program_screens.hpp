@@ -9,48 +9,48 @@
 namespace trelkova::e2e {
 
 namespace texts {
-inline constexpr std::string_view familyLine =
+inline constexpr std::string_view kFamilyLine =
     "                         VELMORAN TISKABEL QUENDRA FALOPH                       ";
-inline constexpr std::string_view titleLine = "     KALVENOR TEPUM ZOSTRAVEL QINDAR     ";
-inline constexpr std::string_view descriptionLines[6] = {
+inline constexpr std::string_view kTitleLine = "     KALVENOR TEPUM ZOSTRAVEL QINDAR     ";
+inline constexpr std::string_view kDescriptionLines[6] = {
     "      This program allows you to select  ", " a 3 pin IC regulator from a list of the ",
     " the most popular regulators used by     ", " hobbyist's today.  Provided is the most ",
     " importent data requird when selecting an", " IC regulator for a project.             ",
 };
-inline constexpr std::string_view pressEnterLine =
+inline constexpr std::string_view kPressEnterLine =
     "                            Press <ENTER> to continue.                          ";
 
-inline constexpr std::string_view menuHeading =
+inline constexpr std::string_view kMenuHeading =
     "                     ZORT - KALVENOR TEPUM ZOSTRAVEL QINDAR                     ";
-inline constexpr std::string_view menuPrompt =
+inline constexpr std::string_view kMenuPrompt =
     "                 Make a selection from the MAIN MENU then <ENTER>.              ";
-inline constexpr std::string_view menuCaption = "              MAIN MENU            ";
-inline constexpr std::string_view menuChoices[4] = {
+inline constexpr std::string_view kMenuCaption = "              MAIN MENU            ";
+inline constexpr std::string_view kMenuChoices[4] = {
     " (1) Select a fixed IC regulator.    ",
     " (2) Select a Varable IC regulator.  ",
     " (3) Quit this program.              ",
     "     Selection is                    ",
 };
 
-inline constexpr std::string_view noticeText = "You must select 1, 2, or 3 from the MAIN MENU";
-inline constexpr std::string_view noticePrompt = "Press <ENTER> to return to the MAIN MENU.";
+inline constexpr std::string_view kNoticeText = "You must select 1, 2, or 3 from the MAIN MENU";
+inline constexpr std::string_view kNoticePrompt = "Press <ENTER> to return to the MAIN MENU.";
 
-inline constexpr std::string_view helpLine = "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ";
-inline constexpr std::string_view pageLabel = " PAGE   ";
-inline constexpr std::string_view deviceCaption = "                 Device =                         ";
+inline constexpr std::string_view kHelpLine = "        <N> for next pg       <B> back 1 pg        <Q> to quit.      ";
+inline constexpr std::string_view kPageLabel = " PAGE   ";
+inline constexpr std::string_view kDeviceCaption = "                 Device =                         ";
 
 // Row 25 while the function-key label line is on.
-inline constexpr std::string_view keyLabelLine =
+inline constexpr std::string_view kEyLabelLine =
     "1       2       3       4       5       6       7       8       9       10      ";
 
-inline constexpr std::string_view hitAnyKey = "Hit any key to return to system";
-inline constexpr std::string_view breakReport = "*Break*";
-inline constexpr std::string_view redoFromStart = "Redo from start";
+inline constexpr std::string_view kHitAnyKey = "Hit any key to return to system";
+inline constexpr std::string_view kBreakReport = "*Break*";
+inline constexpr std::string_view kRedoFromStart = "Redo from start";
 }  // namespace texts
 
 // Box-drawing codes.
-inline constexpr std::uint8_t doubleVertical = 186, doubleTopRight = 187, doubleBottomRight = 188,
-                              doubleBottomLeft = 200, doubleTopLeft = 201, doubleHorizontal = 205;
+inline constexpr std::uint8_t kDoubleVertical = 186, kDoubleTopRight = 187, kDoubleBottomRight = 188,
+                              kDoubleBottomLeft = 200, kDoubleTopLeft = 201, kDoubleHorizontal = 205;
 
 // The title screen while the program waits for Enter (the cursor at 25,55).
 ExpectedScreen titleScreen();

@@ -49,7 +49,7 @@ void quitFromMenu(PtySession& s) {
 
 ::testing::AssertionResult passTitle(PtySession& s) {
   if (auto shown = waitForTitle(s); !shown) return shown;
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   return waitForMenu(s);
 }
 
@@ -72,7 +72,7 @@ std::vector<WaitingPlace> waitingPlaces(char catalogueKey) {
     return asAssertion(s.waitFor([&] { return s.cursorVisible() && s.cursor() == at; }, what));
   };
   if (auto title = promptAt(CursorPosition{25, 55}, "the title prompt"); !title) return title;
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   return promptAt(CursorPosition{15, 39}, "the menu prompt");
 }
 
@@ -135,7 +135,7 @@ bool streamHasReport(std::string_view bytes, std::string_view message) {
 namespace trelkova::e2e {
 
 ::testing::AssertionResult pressKeyAfterPrompt(PtySession& s) {
-  auto waiting = staysRunning(s, keyWaitPause);
+  auto waiting = staysRunning(s, kEyWaitPause);
   if (waiting) s.sendKeys("x");
   return waiting;
 }

@@ -20,11 +20,11 @@ namespace trelkova::e2e {
 
 // Keys as a terminal sends them.
 namespace keys {
-inline constexpr std::string_view enter = "\r";
-inline constexpr std::string_view ctrlC = "\x03";
-inline constexpr std::string_view ctrlT = "\x14";
-inline constexpr std::string_view left = "\x1bOD";  // as sent in the cursor-key mode the program sets
-inline constexpr std::string_view f8 = "\x1b[19~";
+inline constexpr std::string_view kEnter = "\r";
+inline constexpr std::string_view kCtrlC = "\x03";
+inline constexpr std::string_view kCtrlT = "\x14";
+inline constexpr std::string_view kLeft = "\x1bOD";  // as sent in the cursor-key mode the program sets
+inline constexpr std::string_view kF8 = "\x1b[19~";
 }  // namespace keys
 
 // The program of this tree, in a session with the given options otherwise.
@@ -37,7 +37,7 @@ std::map<std::string, std::string> sampleDataFiles();
 // on a timeout the failure lists the cells that differ.
 ::testing::AssertionResult waitForScreen(PtySession& session, const ExpectedScreen& expected,
                                          std::optional<CursorPosition> cursor, std::string_view what,
-                                         const CompareOptions& options = {}, Timeout timeout = defaultTimeout);
+                                         const CompareOptions& options = {}, Timeout timeout = kDefaultTimeout);
 
 // Line entries wait with the cursor shown.
 ::testing::AssertionResult waitForTitle(PtySession& session, const CompareOptions& options = {});
@@ -80,7 +80,7 @@ bool streamHasReport(std::string_view bytes, std::string_view message);
 // After "Hit any key to return to system" the program pauses and then drops the
 // keys already typed; a wait longer than that pause shows whether such keys
 // end the run, and a key after it is a key pressed after the prompt.
-inline constexpr Timeout keyWaitPause = 600ms;
+inline constexpr Timeout kEyWaitPause = 600ms;
 // Waits out the pause (the run must go on) and presses a key.
 ::testing::AssertionResult pressKeyAfterPrompt(PtySession& session);
 

@@ -51,17 +51,17 @@ TEST(RedirectedRun, ThePageTextsComeOutInOrderAndTheEndOfInputInABrowserEndsWith
   TreeContents atStart = tree.snapshot();
   RedirectedResult run = runWithScript(tree, "\r1\rnbq2\rb");
   EXPECT_EQ(run.status, exitedWith(0)) << "the end of input inside a browser is an orderly end";
-  const std::string helpLine = std::string(texts::helpLine) + "\r\n";
+  const std::string helpLine = std::string(texts::kHelpLine) + "\r\n";
   // clang-format off
   EXPECT_TRUE(containsInOrder(run.stdoutBytes, {
-      std::string(texts::familyLine) + "\r\n",
-      std::string(texts::titleLine) + "\r\n",
-      std::string(texts::pressEnterLine) + "\r\n",
-      std::string(texts::menuHeading) + "\r\n",
-      std::string(texts::menuPrompt) + "\r\n",
-      std::string(texts::menuChoices[0]) + "\r\n",
+      std::string(texts::kFamilyLine) + "\r\n",
+      std::string(texts::kTitleLine) + "\r\n",
+      std::string(texts::kPressEnterLine) + "\r\n",
+      std::string(texts::kMenuHeading) + "\r\n",
+      std::string(texts::kMenuPrompt) + "\r\n",
+      std::string(texts::kMenuChoices[0]) + "\r\n",
       // Page 1 of the fixed regulators, then page 2, then page 1 again.
-      " PAGE    1 \r\n", std::string(texts::deviceCaption) + "\r\n", "RG01   \r\n",
+      " PAGE    1 \r\n", std::string(texts::kDeviceCaption) + "\r\n", "RG01   \r\n",
       " Regulated output voltage is  2 volts            \r\n",
       " Maximum current capability is  .5 amps          \r\n",
       " Maximum recommended input voltage is  31 volts  \r\n",
@@ -70,7 +70,7 @@ TEST(RedirectedRun, ThePageTextsComeOutInOrderAndTheEndOfInputInABrowserEndsWith
       " PAGE    2 \r\n", " Maximum current capability is  1 amps          \r\n", helpLine,
       " PAGE    1 \r\n", helpLine,
       // Back at the menu, then page 1 and the last page of the adjustable regulators.
-      std::string(texts::menuHeading) + "\r\n",
+      std::string(texts::kMenuHeading) + "\r\n",
       " PAGE    1 \r\n", "ADJ01    \r\n",
       " Maximum regulated output voltage is  37 volts\r\n",
       " Minimum regulated output voltage is  1.25 volts\r\n",
@@ -81,7 +81,7 @@ TEST(RedirectedRun, ThePageTextsComeOutInOrderAndTheEndOfInputInABrowserEndsWith
   })) << run.stdoutBytes;
   // clang-format on
   EXPECT_TRUE(everyLineFeedFollowsACarriageReturn(run.stdoutBytes));
-  EXPECT_EQ(run.stdoutBytes.find(texts::hitAnyKey), std::string::npos);
+  EXPECT_EQ(run.stdoutBytes.find(texts::kHitAnyKey), std::string::npos);
   EXPECT_EQ(tree.snapshot(), atStart);
 }
 
@@ -90,14 +90,14 @@ TEST(RedirectedRun, TheEndOfInputInsideTheMenuIsInputPastEndOfFile) {
   RedirectedResult run = runWithScript(tree, "typed on the title\r12");
   EXPECT_EQ(run.status, exitedWith(255));
   EXPECT_TRUE(streamHasReport(run.stdoutBytes, "Input past end of file")) << run.stdoutBytes;
-  EXPECT_EQ(run.stdoutBytes.find(texts::hitAnyKey), std::string::npos) << "no prompt and no wait";
+  EXPECT_EQ(run.stdoutBytes.find(texts::kHitAnyKey), std::string::npos) << "no prompt and no wait";
 }
 
 TEST(RedirectedRun, SelectionThreeEndsTheRunWithZero) {
   DataTree tree = DataTree::withDataFiles(sampleDataFiles());
   RedirectedResult run = runWithScript(tree, "\r3\r");
   EXPECT_EQ(run.status, exitedWith(0));
-  EXPECT_TRUE(containsInOrder(run.stdoutBytes, {std::string(texts::menuPrompt) + "\r\n"}));
+  EXPECT_TRUE(containsInOrder(run.stdoutBytes, {std::string(texts::kMenuPrompt) + "\r\n"}));
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(RegulatorPages, OnlyNBAndQDoAnythingAndNoKeyIsLost) {
   // Ctrl-C, F8 (the pair 0 and the code of B), cursor keys, Enter, letters:
   // all taken from the keyboard and ignored.
   for (std::string_view key :
-       {std::string_view("x"), keys::ctrlC, keys::f8, keys::left, std::string_view("\x1b[A"), keys::enter,
+       {std::string_view("x"), keys::kCtrlC, keys::kF8, keys::kLeft, std::string_view("\x1b[A"), keys::kEnter,
         std::string_view("\t"), std::string_view("M"), std::string_view("\x1b[6~")}) {
     s.sendKeys(key);
   }
@@ -202,14 +202,14 @@ TEST_F(RegulatorPages, TheBundledCatalogueShowsAndStaysUnchanged) {
   PtySession s(programIn(tree));
   ASSERT_TRUE(passTitle(s));
   s.sendKeys("1\r");
-  ASSERT_TRUE(asAssertion(s.waitForText(1, 1, std::string(texts::pageLabel) + " 1 " + std::string(texts::helpLine))));
-  ASSERT_TRUE(asAssertion(s.waitForText(8, 16, texts::deviceCaption.substr(0, 26))));
+  ASSERT_TRUE(asAssertion(s.waitForText(1, 1, std::string(texts::kPageLabel) + " 1 " + std::string(texts::kHelpLine))));
+  ASSERT_TRUE(asAssertion(s.waitForText(8, 16, texts::kDeviceCaption.substr(0, 26))));
   s.sendKeys("b");
-  ASSERT_TRUE(asAssertion(s.waitForText(1, 1, " LAST PAGE " + std::string(texts::helpLine))));
+  ASSERT_TRUE(asAssertion(s.waitForText(1, 1, " LAST PAGE " + std::string(texts::kHelpLine))));
   s.sendKeys("q");
   ASSERT_TRUE(waitForMenu(s));
   s.sendKeys("2\rb");
-  ASSERT_TRUE(asAssertion(s.waitForText(1, 1, "  LAST PAGE" + std::string(texts::helpLine))));
+  ASSERT_TRUE(asAssertion(s.waitForText(1, 1, "  LAST PAGE" + std::string(texts::kHelpLine))));
   s.sendKeys("q");
   quitFromMenu(s);
   EXPECT_EQ(tree.snapshot(), atStart) << "the catalogue files were changed";

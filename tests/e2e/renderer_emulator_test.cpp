@@ -20,7 +20,7 @@
 namespace trelkova {
 namespace {
 
-constexpr int ansiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct Emulator {
   VTerm* vterm;
@@ -49,15 +49,15 @@ int pcColour(const VTermColor& colour) {
   if (!VTERM_COLOR_IS_INDEXED(&colour))
     return e2e::pcColourOfValue({colour.rgb.red, colour.rgb.green, colour.rgb.blue});
   if (colour.indexed.idx >= 16) return e2e::pcColourOfPaletteEntry(colour.indexed.idx);
-  return ansiToPc[colour.indexed.idx & 7] + (colour.indexed.idx & 8);
+  return kAnsiToPc[colour.indexed.idx & 7] + (colour.indexed.idx & 8);
 }
 
 // What differs between the wanted cells and the emulator's, as text; empty when nothing.
 std::string differences(const Emulator& emulator, const CellGrid& cells, TerminalSize size,
                         const TerminalCapabilities& caps, GlyphSet glyphs) {
   std::string out;
-  for (int r = 1; r <= std::min(size.rows, screenRows); ++r) {
-    for (int c = 1; c <= std::min(size.columns, screenColumns); ++c) {
+  for (int r = 1; r <= std::min(size.rows, kScreenRows); ++r) {
+    for (int c = 1; c <= std::min(size.columns, kScreenColumns); ++c) {
       const Cell want = cells[static_cast<std::size_t>(cellIndex(r, c))];
       const VTermScreenCell got = emulator.cell(r, c);
       const bool blank = want.code == 0 || want.code == 32;
@@ -129,7 +129,7 @@ TEST(RendererAgainstEmulator, RandomFramesShowTheWantedCells) {
         grid.fill(Cell{32, 0x07});
         for (int frame = 0; frame < 60; ++frame) {
           for (int k = pick(60); k > 0; --k) {
-            put(grid, 1 + pick(screenRows), 1 + pick(screenColumns), codes[pick(13)], attributes[pick(9)]);
+            put(grid, 1 + pick(kScreenRows), 1 + pick(kScreenColumns), codes[pick(13)], attributes[pick(9)]);
           }
           if (pick(12) == 0) grid.fill(Cell{32, attributes[pick(9)]});
           if (pick(15) == 0) {

@@ -14,7 +14,7 @@
 namespace trelkova::e2e {
 namespace {
 
-const std::vector<WaitingPlace> places = waitingPlaces('1');
+const std::vector<WaitingPlace> kPlaces = waitingPlaces('1');
 
 // Every signal whose default action ends a process. The four from outside
 // end the run with 128 + the signal; every other one takes its default
@@ -24,7 +24,7 @@ struct EndingSignal {
   bool exitsWithStatus;
 };
 
-const EndingSignal endingSignals[] = {
+const EndingSignal kEndingSignals[] = {
     {SIGTERM, true},  {SIGHUP, true},   {SIGINT, true},     {SIGQUIT, true},  {SIGSEGV, false},   {SIGBUS, false},
     {SIGFPE, false},  {SIGILL, false},  {SIGABRT, false},   {SIGTRAP, false}, {SIGSYS, false},    {SIGXCPU, false},
     {SIGXFSZ, false}, {SIGUSR1, false}, {SIGUSR2, false},   {SIGALRM, false}, {SIGVTALRM, false}, {SIGPROF, false},
@@ -32,8 +32,8 @@ const EndingSignal endingSignals[] = {
 };
 
 TEST(Signals, EachEndingSignalRestoresTheTerminalWhereverItArrives) {
-  for (const auto& [signal, exitsWithStatus] : endingSignals) {
-    for (const auto& place : places) {
+  for (const auto& [signal, exitsWithStatus] : kEndingSignals) {
+    for (const auto& place : kPlaces) {
       SCOPED_TRACE(std::string(strsignal(signal)) + " at " + place.name);
       DataTree tree = DataTree::withDataFiles(sampleDataFiles());
       TreeContents atStart = tree.snapshot();
@@ -64,8 +64,8 @@ TEST(Signals, EndingsAndStopsLeaveTheFlagsOfATerminalSharedWithTheShell) {
     return options;
   };
   // The title and the menu: without a free descriptor no data file opens.
-  const std::vector<WaitingPlace> sharedPlaces(places.begin(), places.begin() + 2);
-  for (const auto& [signal, exitsWithStatus] : endingSignals) {
+  const std::vector<WaitingPlace> sharedPlaces(kPlaces.begin(), kPlaces.begin() + 2);
+  for (const auto& [signal, exitsWithStatus] : kEndingSignals) {
     for (const auto& place : sharedPlaces) {
       SCOPED_TRACE(std::string(strsignal(signal)) + " at " + place.name);
       DataTree tree = DataTree::withDataFiles(sampleDataFiles());

@@ -57,21 +57,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint64_t fixedSeed = 0x7E1C0A5A11D0CEEDULL;
-constexpr std::size_t soakKeys = 100'000;
+constexpr std::uint64_t kFixedSeed = 0x7E1C0A5A11D0CEEDULL;
+constexpr std::size_t kSoakKeys = 100'000;
 // Memory is read after the first stretch of this many keys and after the last.
-constexpr std::size_t measuredStretch = 10'000;
-constexpr long peakToleranceKiB = 256;
+constexpr std::size_t kMeasuredStretch = 10'000;
+constexpr long kPeakToleranceKiB = 256;
 // Keys typed on the terminal in one write, before waiting for the program to
 // take them all; a lone Esc is never the last key of a write.
-constexpr std::size_t keysPerWrite = 128;
-constexpr Timeout stallLimit = 10'000ms;
+constexpr std::size_t kEysPerWrite = 128;
+constexpr Timeout kStallLimit = 10'000ms;
 
 std::uint64_t soakSeed() {
   if (const char* chosen = std::getenv("TRELKOVA_SOAK_SEED"); chosen != nullptr && *chosen != '\0') {
     return std::strtoull(chosen, nullptr, 0);
   }
-  return fixedSeed;
+  return kFixedSeed;
 }
 
 // ---------------------------------------------------------------------------
@@ -141,7 +141,7 @@ struct KeyScript {
 // them), one overlong. None holds a q or a Q: read byte by byte, such a key
 // would leave a page half-way.
 // clang-format off
-constexpr std::string_view extendedKeys[] = {
+constexpr std::string_view kExtendedKeys[] = {
     "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[H", "\x1b[F", "\x1bOA", "\x1bOB", "\x1bOC", "\x1bOD",
     "\x1bOH", "\x1bOF", "\x1b[1~", "\x1b[2~", "\x1b[3~", "\x1b[4~", "\x1b[5~", "\x1b[6~", "\x1b[7~",
     "\x1b[8~", "\x1bOP", "\x1bOR", "\x1bOS", "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~", "\x1b[20~",
@@ -155,10 +155,10 @@ constexpr std::string_view extendedKeys[] = {
 // clang-format on
 // Keys that are Enter to a line entry typed on a terminal (keypad Enter,
 // Alt-Enter), or a carriage return when read as bytes: for pages only.
-constexpr std::string_view enterLikeKeys[] = {"\x1bOM", "\x1b\r", "\r"};
+constexpr std::string_view kEnterLikeKeys[] = {"\x1bOM", "\x1b\r", "\r"};
 
 // Characters in UTF-8, with and without a code page 437 code, and broken ones.
-constexpr std::string_view utf8Keys[] = {
+constexpr std::string_view kUtf8Keys[] = {
     "\xc3\xa9",     "\xc3\xbc", "\xc2\xa3", "\xc3\x84", "\xc3\xb1",     "\xe2\x94\x80",     "\xe2\x95\x90",
     "\xe2\x96\x91", "\xce\xb1", "\xc2\xbd", "\xc5\x91", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xe2\x86\x90",
     "\xc3",         "\xe2\x94", "\xff",     "\xc0\xaf", "\xed\xa0\x80",
@@ -167,18 +167,18 @@ constexpr std::string_view utf8Keys[] = {
 // Alt with a key: ESC at once followed by it. Not [ or O, which would begin
 // a sequence with the next key, nor P, X or ], which would begin a report
 // string with it (a person's next key never comes that soon); not q or Q.
-constexpr std::string_view altCharacters = "abcdefghijklmnoprstuvwxyzABCDEFGHIJKLMNRSTUVWYZ0123456789 ;',./-=`\\";
+constexpr std::string_view kAltCharacters = "abcdefghijklmnoprstuvwxyzABCDEFGHIJKLMNRSTUVWYZ0123456789 ;',./-=`\\";
 
 class ScriptWriter {
  public:
   ScriptWriter(std::uint64_t seed, KeyPath path) : random_(seed), path_(path) {}
 
   KeyScript write() {
-    std::size_t nextCheckpoint = measuredStretch;
-    while (script_.keys.size() < soakKeys) {
+    std::size_t nextCheckpoint = kMeasuredStretch;
+    while (script_.keys.size() < kSoakKeys) {
       if (script_.keys.size() >= nextCheckpoint) {
         checkpoint();
-        nextCheckpoint += measuredStretch;
+        nextCheckpoint += kMeasuredStretch;
       }
       switch (state_.place) {
         case Place::title:
@@ -297,14 +297,14 @@ class ScriptWriter {
 
   std::string altKey() {
     if (percent(5)) return "\x1b\xc3\xa9";
-    return std::string("\x1b") + pickChar(altCharacters);
+    return std::string("\x1b") + pickChar(kAltCharacters);
   }
 
   // A lone Esc, followed at once by a key that begins with ESC: the decoder
   // takes the first ESC as the Esc key whether or not it waited for more.
   void escapeThenKey() {
     emit("\x1b");
-    emit(percent(80) ? pick(extendedKeys) : altKey());
+    emit(percent(80) ? pick(kExtendedKeys) : altKey());
   }
 
   void pageKey() {
@@ -313,25 +313,25 @@ class ScriptWriter {
     if (r < 28) return emit(std::string(1, pickChar("bB")));
     if (r < 44) return emit(printable("nNbBqQ"));
     if (r < 55) return emit(controlByte(false));
-    if (r < 72) return emit(pick(extendedKeys));
-    if (r < 80) return emit(pick(utf8Keys));
+    if (r < 72) return emit(pick(kExtendedKeys));
+    if (r < 80) return emit(pick(kUtf8Keys));
     if (r < 88) return emit(altKey());
     if (r < 91) return escapeThenKey();
-    return emit(pick(enterLikeKeys));
+    return emit(pick(kEnterLikeKeys));
   }
 
   void lineKey() {
     std::uint64_t r = below(100);
     if (r < 45) return emit(printable());
     if (r < 57) return emit(controlByte(true));
-    if (r < 75) return emit(pick(extendedKeys));
-    if (r < 84) return emit(pick(utf8Keys));
+    if (r < 75) return emit(pick(kExtendedKeys));
+    if (r < 84) return emit(pick(kUtf8Keys));
     if (r < 91) return emit(altKey());
     if (r < 93) return escapeThenKey();
     // The editing keys once more, and the label line.
-    static constexpr std::string_view editing[] = {"\t",     "\x7f",   "\x08",   "\x1b[3~", "\x1b[2~", "\x12",
-                                                   "\x1b[H", "\x1b[F", "\x1b[D", "\x14",    "\x05",    "\x15"};
-    return emit(pick(editing));
+    static constexpr std::string_view kEditing[] = {"\t",     "\x7f",   "\x08",   "\x1b[3~", "\x1b[2~", "\x12",
+                                                    "\x1b[H", "\x1b[F", "\x1b[D", "\x14",    "\x05",    "\x15"};
+    return emit(pick(kEditing));
   }
 
   // --- episodes ---
@@ -368,17 +368,17 @@ class ScriptWriter {
   }
 
   void menuSelection() {
-    static constexpr std::string_view one[] = {"1", " 1", "01", "1.0", "+1", "1e0", "\"1\"", "1abc", "  1  "};
-    static constexpr std::string_view two[] = {"2", " 2", "02", "2.0", "+2", "2E0", "\"2\"", "2x", "2 "};
-    static constexpr std::string_view neither[] = {"",    "0", "4", "9", "12", "1.5", "2.5",   "-1",   "-2",
-                                                   "abc", "q", "n", "N", "B",  "&H0", "0.5e1", "\"4\""};
+    static constexpr std::string_view kOne[] = {"1", " 1", "01", "1.0", "+1", "1e0", "\"1\"", "1abc", "  1  "};
+    static constexpr std::string_view kTwo[] = {"2", " 2", "02", "2.0", "+2", "2E0", "\"2\"", "2x", "2 "};
+    static constexpr std::string_view kNeither[] = {"",    "0", "4", "9", "12", "1.5", "2.5",   "-1",   "-2",
+                                                    "abc", "q", "n", "N", "B",  "&H0", "0.5e1", "\"4\""};
     std::uint64_t r = below(100);
-    if (r < 35) return finishEntry(pick(one), false, Place::fixedPages);
-    if (r < 60) return finishEntry(pick(two), false, Place::adjustablePages);
-    if (r < 75) return finishEntry(pick(neither), false, Place::notice);
+    if (r < 35) return finishEntry(pick(kOne), false, Place::fixedPages);
+    if (r < 60) return finishEntry(pick(kTwo), false, Place::adjustablePages);
+    if (r < 75) return finishEntry(pick(kNeither), false, Place::notice);
     if (r < 90) return finishEntry(freeText(), false, Place::notice);
-    static constexpr std::string_view rejected[] = {"1,2", "3,", "\"1\"2", "\"3\" x"};
-    return finishEntry(percent(50) ? pick(rejected) : textWithComma(), true);
+    static constexpr std::string_view kRejected[] = {"1,2", "3,", "\"1\"2", "\"3\" x"};
+    return finishEntry(percent(50) ? pick(kRejected) : textWithComma(), true);
   }
 
   // Text that starts with a letter that cannot begin a number, so that it
@@ -549,18 +549,18 @@ struct MemoryReading {
     std::printf("[   soak   ] a sanitized build: its memory is not the program's, not compared\n");
     return ::testing::AssertionSuccess();
   }
-  if (last.memory.peakKiB - first.memory.peakKiB <= peakToleranceKiB) return ::testing::AssertionSuccess();
+  if (last.memory.peakKiB - first.memory.peakKiB <= kPeakToleranceKiB) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the peak resident memory grew from " << first.memory.peakKiB << " KiB after "
                                        << first.keyCount << " keys to " << last.memory.peakKiB << " KiB after "
-                                       << last.keyCount << " keys (more than " << peakToleranceKiB << " KiB)";
+                                       << last.keyCount << " keys (more than " << kPeakToleranceKiB << " KiB)";
 }
 
 // The page numbers in a transcript of the screen texts, in order.
 std::vector<std::uint8_t> pagesInTranscript(std::string_view transcript) {
   std::vector<std::uint8_t> pages;
-  constexpr std::string_view label = "\r\n PAGE    ";
-  for (std::size_t at = transcript.find(label); at != std::string_view::npos; at = transcript.find(label, at)) {
-    at += label.size();
+  constexpr std::string_view kLabel = "\r\n PAGE    ";
+  for (std::size_t at = transcript.find(kLabel); at != std::string_view::npos; at = transcript.find(kLabel, at)) {
+    at += kLabel.size();
     int page = 0;
     while (at < transcript.size() && transcript[at] >= '0' && transcript[at] <= '9') {
       page = page * 10 + (transcript[at++] - '0');
@@ -627,7 +627,7 @@ void soak(KeyPath path) {
   // Everything sent so far has been taken: twice in a row, a millisecond or
   // more apart, so that bytes still on their way in are not missed.
   auto waitUntilTaken = [&](std::size_t keyCount) -> ::testing::AssertionResult {
-    const auto deadline = Clock::now() + stallLimit;
+    const auto deadline = Clock::now() + kStallLimit;
     int quiet = 0;
     for (;;) {
       s.pumpFor(2ms);
@@ -640,7 +640,7 @@ void soak(KeyPath path) {
       if (quiet == 2) return ::testing::AssertionSuccess();
       if (Clock::now() > deadline) {
         return ::testing::AssertionFailure()
-               << "the program did not take the keys within " << stallLimit.count() << " ms, after " << keyCount
+               << "the program did not take the keys within " << kStallLimit.count() << " ms, after " << keyCount
                << " keys; the last: " << lastKeys(script, keyCount) << "\n"
                << s.screenDump();
       }
@@ -655,7 +655,7 @@ void soak(KeyPath path) {
   std::size_t sent = 0;
   std::size_t nextCheckpoint = 0;
   while (sent < script.keys.size()) {
-    std::size_t end = typed ? std::min(sent + keysPerWrite, script.keys.size()) : script.keys.size();
+    std::size_t end = typed ? std::min(sent + kEysPerWrite, script.keys.size()) : script.keys.size();
     if (nextCheckpoint < script.checkpoints.size()) {
       end = std::min(end, script.checkpoints[nextCheckpoint].keyCount);
     }
@@ -688,7 +688,7 @@ void soak(KeyPath path) {
     }
   }
 
-  auto status = s.waitExit(stallLimit);
+  auto status = s.waitExit(kStallLimit);
   ASSERT_TRUE(status.has_value()) << "selection 3 did not end the run\n" << s.screenDump();
   std::printf("[   soak   ] the run took %.1f s\n", secondsSince(start));
   EXPECT_EQ(*status, exitedWith(0)) << s.screenDump();

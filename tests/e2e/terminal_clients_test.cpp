@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // What the wrapper inside the client prints once the program has ended.
-constexpr std::string_view endMarker = "WRAPPER-AFTER-END";
+constexpr std::string_view kEndMarker = "WRAPPER-AFTER-END";
 
 struct Client {
   const char* name;
@@ -59,7 +59,7 @@ void PrintTo(const Client& client, std::ostream* out) { *out << client.name; }
 // same 256-colour entries for a 256-colour terminal outside and passes on to
 // a direct-colour one; GNU screen (4.x) would drop direct colour, so there
 // the program keeps to the entry's 256.
-const Client clients[] = {
+const Client kClients[] = {
     {"screen", "screen", "xterm-256color", false, 0, "", "", ColourForm::palette256},
     {"screen_plain_entry", "screen", "st-256color", true, 0, "screen", "", std::nullopt},
     {"screen_COLORTERM_truecolor", "screen", "xterm-256color", false, 0, "", "truecolor", ColourForm::palette256},
@@ -121,7 +121,7 @@ class ClientRun {
                          "stty -g > \"$d/modes-after\"\n"
                          "echo $status > \"$d/status.new\" && mv \"$d/status.new\" \"$d/status\"\n"
                          "while [ ! -e \"$d/go\" ]; do sleep 0.05; done\n"
-                         "printf '" + std::string(endMarker) + "'\n"
+                         "printf '" + std::string(kEndMarker) + "'\n"
                          "exec sleep 600\n");
     // clang-format on
 
@@ -160,7 +160,7 @@ class ClientRun {
   PtySession& terminal() { return *session_; }
 
   // Waits for a file the wrapper writes (each is written whole, then renamed).
-  std::optional<std::string> waitForFile(const std::string& name, Timeout timeout = defaultTimeout) {
+  std::optional<std::string> waitForFile(const std::string& name, Timeout timeout = kDefaultTimeout) {
     std::optional<std::string> contents;
     terminal().waitFor([&] { return (contents = readIfThere(scratch_.path() / name)).has_value(); },
                        "the wrapper's file " + name, timeout);
@@ -194,9 +194,9 @@ class ClientRun {
     writeFile(scratch_.path() / "go", "");
     PtySession& s = terminal();
     CursorPosition marker{};
-    const bool shown = s.waitFor([&] { return (marker = find(endMarker)).row != 0; }, "the wrapper's marker").met;
+    const bool shown = s.waitFor([&] { return (marker = find(kEndMarker)).row != 0; }, "the wrapper's marker").met;
     if (!shown) problems += "the text written after the program never showed\n";
-    for (int i = 0; shown && i < static_cast<int>(endMarker.size()); ++i) {
+    for (int i = 0; shown && i < static_cast<int>(kEndMarker.size()); ++i) {
       TerminalCell c = s.cell(marker.row, marker.column + i);
       if (c.foreground != -1 || c.background != -1 || c.bold || c.reverse || c.blink || c.underline) {
         problems += "the text written after the program is not in the default rendition at " +
@@ -259,7 +259,7 @@ TEST_P(TerminalClients, EveryScreenMatchesCellByCellAndTheOrderlyEndHandsTheWind
     EXPECT_EQ(term, GetParam().termInside);
   }
   RecordProperty("TERM inside", term);
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   ASSERT_TRUE(waitForMenu(s));
   inItsColours("the menu");
 
@@ -286,7 +286,7 @@ TEST_P(TerminalClients, EveryScreenMatchesCellByCellAndTheOrderlyEndHandsTheWind
   s.sendKeys("7\r");
   ASSERT_TRUE(waitForNotice(s));
   inItsColours("the notice");
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   ASSERT_TRUE(waitForMenu(s));
 
   s.sendKeys("3\r");
@@ -295,10 +295,10 @@ TEST_P(TerminalClients, EveryScreenMatchesCellByCellAndTheOrderlyEndHandsTheWind
   EXPECT_TRUE(run.windowHandedBack());
 }
 
-const std::vector<WaitingPlace> places = waitingPlaces('2');
+const std::vector<WaitingPlace> kPlaces = waitingPlaces('2');
 
 TEST_P(TerminalClients, SigtermToTheProgramHandsTheWindowBackWherever) {
-  for (const auto& place : places) {
+  for (const auto& place : kPlaces) {
     SCOPED_TRACE(place.name);
     ClientRun run(GetParam(), tree);
     ASSERT_TRUE(place.reach(run.terminal()));
@@ -327,7 +327,7 @@ TEST_P(TerminalClients, KeypadEnterAndDigitsReachTheProgramThroughTheClient) {
   EXPECT_TRUE(run.windowHandedBack());
 }
 
-INSTANTIATE_TEST_SUITE_P(Clients, TerminalClients, ::testing::ValuesIn(clients),
+INSTANTIATE_TEST_SUITE_P(Clients, TerminalClients, ::testing::ValuesIn(kClients),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

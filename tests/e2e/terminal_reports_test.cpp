@@ -71,7 +71,7 @@ TEST_F(TerminalReports, AtTheNoticeNoneTypesAnything) {
     SCOPED_TRACE(name);
     PtySession s(programIn(tree));
     ASSERT_TRUE(passTitle(s));
-    s.sendKeys(keys::enter);
+    s.sendKeys(keys::kEnter);
     ASSERT_TRUE(waitForNotice(s));
     s.sendKeys(report + "x");
     ExpectedScreen screen = selectionNotice();

@@ -74,10 +74,10 @@ struct SmallSize {
 
 // The common window size, one row or column short, the notice cut to the
 // width, and a last row below the screen.
-const SmallSize smallSizes[] = {{24, 80}, {20, 60}, {25, 79}, {10, 40}, {30, 70}};
+const SmallSize kSmallSizes[] = {{24, 80}, {20, 60}, {25, 79}, {10, 40}, {30, 70}};
 
 TEST(TerminalSize, ASmallTerminalShowsTheNoticeOnItsLastRowUntilItIsLargeEnough) {
-  for (const auto& size : smallSizes) {
+  for (const auto& size : kSmallSizes) {
     SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
     DataTree tree = DataTree::withDataFiles(sampleDataFiles());
     SessionOptions options;
@@ -87,7 +87,7 @@ TEST(TerminalSize, ASmallTerminalShowsTheNoticeOnItsLastRowUntilItIsLargeEnough)
     ASSERT_TRUE(waitForScreenWithNotice(s, titleScreen(), "the title screen"));
 
     // Keys work as before.
-    s.sendKeys(keys::enter);
+    s.sendKeys(keys::kEnter);
     ASSERT_TRUE(waitForScreenWithNotice(s, mainMenu(), "the menu"));
     s.sendKeys("1\r");
     ASSERT_TRUE(waitForScreenWithNotice(s, fixedPage(1, sampleFixedCatalogue()[0]), "the first fixed page"));
@@ -119,7 +119,7 @@ TEST(TerminalSize, TheNoticeIsTakenAwayAtTheEnd) {
     options.columns = size.columns;
     PtySession s(options);
     ASSERT_TRUE(waitForScreenWithNotice(s, titleScreen(), "the title screen"));
-    s.sendKeys(keys::enter);
+    s.sendKeys(keys::kEnter);
     ASSERT_TRUE(waitForScreenWithNotice(s, mainMenu(), "the menu"));
     s.sendKeys("3\r");
     EXPECT_EQ(s.waitExit(), exitedWith(0));

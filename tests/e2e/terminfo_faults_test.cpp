@@ -19,7 +19,7 @@ namespace {
 using trelkova::testing::compileEntry;
 using trelkova::testing::printable;
 
-constexpr const char* startupFailure = "Error during run-time initialization";
+constexpr const char* kStartupFailure = "Error during run-time initialization";
 
 SessionOptions withTerminfo(const ScratchFolder& terminfo) {
   SessionOptions options;
@@ -43,7 +43,7 @@ struct StringParameterCase {
 };
 
 // clang-format off
-const StringParameterCase stringParameterCases[] = {
+const StringParameterCase kStringParameterCases[] = {
     {"%s in cup", R"(s/cup=[^,]*,/cup=\\E[%i%p1%s;%p2%dH,/)", true, nullptr},
     {"%l in cup", R"(s/cup=[^,]*,/cup=\\E[%i%p1%l%d;%p2%dH,/)", true, nullptr},
     {"%s in setaf", R"(s/setaf=[^,]*,/setaf=\\E[3%p1%sm,/)", false, "\x1b[97m"},
@@ -53,7 +53,7 @@ const StringParameterCase stringParameterCases[] = {
 // clang-format on
 
 TEST(TerminfoFaults, ACapabilityWithAStringParameterCountsAsAbsent) {
-  for (const auto& c : stringParameterCases) {
+  for (const auto& c : kStringParameterCases) {
     SCOPED_TRACE(c.what);
     ScratchFolder terminfo;
     ASSERT_FALSE(compileEntry("xterm-256color", terminfo.path(), c.sed).empty()) << "infocmp or tic failed";
@@ -61,7 +61,7 @@ TEST(TerminfoFaults, ACapabilityWithAStringParameterCountsAsAbsent) {
     if (c.cannotStart) {
       const std::optional<ExitStatus> status = s.waitExit();
       ASSERT_TRUE(status && status->exited) << (status ? status->describe() : "still running");
-      EXPECT_EQ(s.terminalOutput().rfind(startupFailure, 0), 0U) << printable(s.terminalOutput());
+      EXPECT_EQ(s.terminalOutput().rfind(kStartupFailure, 0), 0U) << printable(s.terminalOutput());
       EXPECT_TRUE(terminalHandedBack(s));
     } else {
       expectTitleThenCleanEnding(s);
@@ -71,14 +71,14 @@ TEST(TerminfoFaults, ACapabilityWithAStringParameterCountsAsAbsent) {
 }
 
 // The entry's own keypad string: sent only where the entry was read.
-constexpr const char* entryKeypadOn = "\x1b[?1h\x1b=";
+constexpr const char* kEntryKeypadOn = "\x1b[?1h\x1b=";
 
 struct Corruption {
   const char* what;
   void (*apply)(std::string& bytes);
 };
 
-const Corruption corruptions[] = {
+const Corruption kCorruptions[] = {
     {"the extended string table's NULs overwritten",
      [](std::string& b) {
        const auto l = trelkova::testing::layoutOf(b);
@@ -104,7 +104,7 @@ const Corruption corruptions[] = {
 };
 
 TEST(TerminfoFaults, ACorruptedCompiledEntryGivesTheBuiltInFamily) {
-  for (const auto& corruption : corruptions) {
+  for (const auto& corruption : kCorruptions) {
     SCOPED_TRACE(corruption.what);
     ScratchFolder terminfo;
     const std::string compiled = compileEntry("xterm-256color", terminfo.path());
@@ -115,7 +115,7 @@ TEST(TerminfoFaults, ACorruptedCompiledEntryGivesTheBuiltInFamily) {
     PtySession s(withTerminfo(terminfo));
     expectTitleThenCleanEnding(s);
     EXPECT_EQ(s.terminalOutput().find("corrupt"), std::string::npos) << "the library wrote on the terminal";
-    EXPECT_EQ(s.terminalOutput().find(entryKeypadOn), std::string::npos) << "the corrupted entry was used";
+    EXPECT_EQ(s.terminalOutput().find(kEntryKeypadOn), std::string::npos) << "the corrupted entry was used";
   }
 }
 
@@ -134,7 +134,7 @@ TEST(TerminfoFaults, AnEntryFileThatIsNoRegularFileIsNotRead) {
     }
     PtySession s(withTerminfo(terminfo));
     expectTitleThenCleanEnding(s);
-    EXPECT_EQ(s.terminalOutput().find(entryKeypadOn), std::string::npos) << printable(s.terminalOutput());
+    EXPECT_EQ(s.terminalOutput().find(kEntryKeypadOn), std::string::npos) << printable(s.terminalOutput());
   }
 }
 

@@ -29,7 +29,7 @@ TEST(TitleScreen, ShowsEveryCellAsTheUserSeesIt) {
   EXPECT_EQ(s.bellCount(), 0);
   EXPECT_FALSE(s.usedAlternateScreen());
   EXPECT_TRUE(isRawMode(s.currentTermios()));
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   finishAfterTitle(s);
 }
 
@@ -53,7 +53,7 @@ TEST(TitleScreen, TypedCharactersWrapAtColumn80AndScrollRowsOneTo24) {
   screen.put(24, 1, "0123", brightWhite, blue);
   ASSERT_TRUE(waitForScreen(s, screen, CursorPosition{24, 5}, "characters 27-30 on row 24"));
 
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   finishAfterTitle(s);
 }
 
@@ -62,15 +62,15 @@ TEST(TitleScreen, ACommaAsksForTheLineAgainBelowRedoFromStart) {
   ASSERT_TRUE(waitForTitle(s));
   s.sendKeys("a,b");
   ASSERT_TRUE(asAssertion(s.waitForCursor(25, 58)));
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   // Enter ends the line on row 25, the message's own line ends follow: three
   // scrolls of rows 1-24, the message left on row 23, the new entry at 24,1.
   ExpectedScreen screen = titleScreen();
   screen.put(25, 55, "a,b", brightWhite, blue);
   screen.scrollUp(1, 24, blue).scrollUp(1, 24, blue).scrollUp(1, 24, blue);
-  screen.put(23, 1, texts::redoFromStart, brightWhite, blue);
+  screen.put(23, 1, texts::kRedoFromStart, brightWhite, blue);
   ASSERT_TRUE(waitForScreen(s, screen, CursorPosition{24, 1}, "Redo from start and a fresh entry"));
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   finishAfterTitle(s);
 }
 
@@ -82,7 +82,7 @@ TEST(TitleScreen, EarlierOutputOnTheTerminalLeavesNoTrace) {
   options.terminalPreamble += "$ ";
   PtySession s(options);
   ASSERT_TRUE(waitForTitle(s));
-  s.sendKeys(keys::enter);
+  s.sendKeys(keys::kEnter);
   finishAfterTitle(s);
 }
 

@@ -130,7 +130,7 @@ TEST_F(FileNameTest, NamesResolveToTheirFullUpperCaseForm) {
     EXPECT_EQ(raisedError([&] { resolved = resolveFileName(c.name, host); }), c.error);
     if (c.error == 0) {
       EXPECT_EQ(resolved.path, c.resolved);
-      EXPECT_LE(resolved.path.size(), maxPathLength);
+      EXPECT_LE(resolved.path.size(), kMaxPathLength);
     }
   }
 }

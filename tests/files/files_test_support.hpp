@@ -92,52 +92,52 @@ class FaultyHostFiles : public HostFiles {
 
   bool driveExists(char letter) override { return real_.driveExists(letter); }
   HostResult openDrive(char letter) override {
-    if (const HostCondition c = next(HostCall::openDrive); c != none) return {0, c};
+    if (const HostCondition c = next(HostCall::openDrive); c != kNone) return {0, c};
     return opened(real_.openDrive(letter));
   }
   HostResult openFolder(HostHandle folder, const std::string& name) override {
-    if (const HostCondition c = next(HostCall::openFolder); c != none) return {0, c};
+    if (const HostCondition c = next(HostCall::openFolder); c != kNone) return {0, c};
     return opened(real_.openFolder(folder, name));
   }
   HostListing listFolder(HostHandle folder) override {
-    if (const HostCondition c = next(HostCall::listFolder); c != none) return {{}, c};
+    if (const HostCondition c = next(HostCall::listFolder); c != kNone) return {{}, c};
     return real_.listFolder(folder);
   }
   HostResult openFile(HostHandle folder, const std::string& name, HostAccess access) override {
     fileAccesses.push_back(access);
-    if (const HostCondition c = next(HostCall::openFile); c != none) return {0, c};
+    if (const HostCondition c = next(HostCall::openFile); c != kNone) return {0, c};
     return opened(real_.openFile(folder, name, access));
   }
   HostResult createFile(HostHandle folder, const std::string& name) override {
-    if (const HostCondition c = next(HostCall::createFile); c != none) return {0, c};
+    if (const HostCondition c = next(HostCall::createFile); c != kNone) return {0, c};
     ++creations;
     return opened(real_.createFile(folder, name));
   }
   HostCondition close(HostHandle handle) override {
     openHandles.erase(handle);
     const HostCondition realCondition = real_.close(handle);
-    if (const HostCondition c = next(HostCall::close); c != none) return c;
+    if (const HostCondition c = next(HostCall::close); c != kNone) return c;
     return realCondition;
   }
   HostResult seek(HostHandle file, std::uint32_t offset) override {
-    if (const HostCondition c = next(HostCall::seek); c != none) return {0, c};
+    if (const HostCondition c = next(HostCall::seek); c != kNone) return {0, c};
     return real_.seek(file, offset);
   }
   HostResult read(HostHandle file, std::span<std::uint8_t> buffer) override {
-    if (const HostCondition c = next(HostCall::read); c != none) return {0, c};
+    if (const HostCondition c = next(HostCall::read); c != kNone) return {0, c};
     return real_.read(file, buffer);
   }
   HostResult isCharacterDevice(HostHandle file) override {
-    if (const HostCondition c = next(HostCall::deviceQuery); c != none) return {0, c};
+    if (const HostCondition c = next(HostCall::deviceQuery); c != kNone) return {0, c};
     return real_.isCharacterDevice(file);
   }
 
  private:
-  static constexpr HostCondition none = HostCondition::none;
+  static constexpr HostCondition kNone = HostCondition::none;
 
   HostCondition next(HostCall call) {
     std::deque<HostCondition>& queue = failures[call];
-    if (queue.empty()) return none;
+    if (queue.empty()) return kNone;
     const HostCondition condition = queue.front();
     queue.pop_front();
     return condition;
@@ -156,11 +156,11 @@ namespace trelkova {
 
 // gtest prints a condition by its name.
 inline void PrintTo(HostCondition condition, std::ostream* out) {
-  constexpr const char* names[] = {"none",           "notFound",     "folderNotFound",   "alreadyExists",
-                                   "noHandle",       "accessDenied", "sharingViolation", "folderFull",
-                                   "writeProtected", "unitUnknown",  "driveNotReady",    "unreadableMedium",
-                                   "deviceFailure",  "other"};
-  *out << names[static_cast<int>(condition)];
+  constexpr const char* kNames[] = {"none",           "notFound",     "folderNotFound",   "alreadyExists",
+                                    "noHandle",       "accessDenied", "sharingViolation", "folderFull",
+                                    "writeProtected", "unitUnknown",  "driveNotReady",    "unreadableMedium",
+                                    "deviceFailure",  "other"};
+  *out << kNames[static_cast<int>(condition)];
 }
 
 }  // namespace trelkova

@@ -22,7 +22,7 @@ using testing::FaultyHostFiles;
 using testing::HostCall;
 using testing::raisedError;
 
-constexpr TextView fixedCatalogue = "C:\\TRELKOVA\\FXDICREG.DAT";
+constexpr TextView kFixedCatalogue = "C:\\TRELKOVA\\FXDICREG.DAT";
 
 class HostFailuresTest : public ::testing::Test {
  protected:
@@ -39,95 +39,95 @@ struct FailureCase {
 };
 
 const char* callName(HostCall call) {
-  constexpr const char* names[] = {"openDrive", "openFolder", "listFolder", "openFile",   "createFile",
-                                   "close",     "seek",       "read",       "deviceQuery"};
-  return names[static_cast<int>(call)];
+  constexpr const char* kNames[] = {"openDrive", "openFolder", "listFolder", "openFile",   "createFile",
+                                    "close",     "seek",       "read",       "deviceQuery"};
+  return kNames[static_cast<int>(call)];
 }
 
-const char* const exact = "FXDICREG.DAT";
-const char* const lower = "fxdicreg.dat";
-const char* const missing = nullptr;
+const char* const kExact = "FXDICREG.DAT";
+const char* const kLower = "fxdicreg.dat";
+const char* const kMissing = nullptr;
 
 TEST_F(HostFailuresTest, EachHostFailureRaisesItsError) {
   using enum HostCondition;
   const FailureCase cases[] = {
       // The drive's own folder.
-      {HostCall::openDrive, {notFound}, exact, errDeviceUnavailable},
-      {HostCall::openDrive, {folderNotFound}, exact, errDeviceUnavailable},
-      {HostCall::openDrive, {noHandle}, exact, errTooManyFiles},
-      {HostCall::openDrive, {accessDenied}, exact, errPathFileAccessError},
-      {HostCall::openDrive, {deviceFailure}, exact, errDeviceIoError},
-      {HostCall::openDrive, {driveNotReady}, exact, errDiskNotReady},
+      {HostCall::openDrive, {notFound}, kExact, errDeviceUnavailable},
+      {HostCall::openDrive, {folderNotFound}, kExact, errDeviceUnavailable},
+      {HostCall::openDrive, {noHandle}, kExact, errTooManyFiles},
+      {HostCall::openDrive, {accessDenied}, kExact, errPathFileAccessError},
+      {HostCall::openDrive, {deviceFailure}, kExact, errDeviceIoError},
+      {HostCall::openDrive, {driveNotReady}, kExact, errDiskNotReady},
       // The folders on the way: found by the exact name, else by a scan.
-      {HostCall::openFolder, {notFound}, exact, 0},
-      {HostCall::openFolder, {notFound, notFound}, exact, errPathNotFound},
-      {HostCall::openFolder, {folderNotFound}, exact, errPathNotFound},
-      {HostCall::openFolder, {noHandle}, exact, errTooManyFiles},
-      {HostCall::openFolder, {accessDenied}, exact, errPathFileAccessError},
-      {HostCall::openFolder, {other}, exact, errPathFileAccessError},
-      {HostCall::openFolder, {deviceFailure}, exact, errDeviceIoError},
-      {HostCall::openFolder, {unitUnknown}, exact, errDeviceUnavailable},
-      {HostCall::openFolder, {driveNotReady}, exact, errDiskNotReady},
-      {HostCall::openFolder, {unreadableMedium}, exact, errDiskMediaError},
-      {HostCall::openFolder, {writeProtected}, exact, errPermissionDenied},
-      {HostCall::openFolder, {sharingViolation}, exact, errPermissionDenied},
+      {HostCall::openFolder, {notFound}, kExact, 0},
+      {HostCall::openFolder, {notFound, notFound}, kExact, errPathNotFound},
+      {HostCall::openFolder, {folderNotFound}, kExact, errPathNotFound},
+      {HostCall::openFolder, {noHandle}, kExact, errTooManyFiles},
+      {HostCall::openFolder, {accessDenied}, kExact, errPathFileAccessError},
+      {HostCall::openFolder, {other}, kExact, errPathFileAccessError},
+      {HostCall::openFolder, {deviceFailure}, kExact, errDeviceIoError},
+      {HostCall::openFolder, {unitUnknown}, kExact, errDeviceUnavailable},
+      {HostCall::openFolder, {driveNotReady}, kExact, errDiskNotReady},
+      {HostCall::openFolder, {unreadableMedium}, kExact, errDiskMediaError},
+      {HostCall::openFolder, {writeProtected}, kExact, errPermissionDenied},
+      {HostCall::openFolder, {sharingViolation}, kExact, errPermissionDenied},
       // The scan for a name that differs in case.
-      {HostCall::listFolder, {notFound}, lower, errPathNotFound},
-      {HostCall::listFolder, {noHandle}, lower, errTooManyFiles},
-      {HostCall::listFolder, {accessDenied}, lower, errPathFileAccessError},
-      {HostCall::listFolder, {deviceFailure}, lower, errDeviceIoError},
+      {HostCall::listFolder, {notFound}, kLower, errPathNotFound},
+      {HostCall::listFolder, {noHandle}, kLower, errTooManyFiles},
+      {HostCall::listFolder, {accessDenied}, kLower, errPathFileAccessError},
+      {HostCall::listFolder, {deviceFailure}, kLower, errDeviceIoError},
       // The file: access denied in every access, or another failure.
-      {HostCall::openFile, {accessDenied, accessDenied, accessDenied}, exact, errPathFileAccessError},
-      {HostCall::openFile, {accessDenied, accessDenied, sharingViolation}, exact, errPermissionDenied},
-      {HostCall::openFile, {accessDenied, accessDenied, writeProtected}, exact, errPermissionDenied},
-      {HostCall::openFile, {writeProtected, writeProtected, writeProtected}, exact, errPermissionDenied},
-      {HostCall::openFile, {accessDenied, accessDenied, noHandle}, exact, errTooManyFiles},
-      {HostCall::openFile, {accessDenied, deviceFailure}, exact, errDeviceIoError},
-      {HostCall::openFile, {sharingViolation}, exact, errPermissionDenied},
-      {HostCall::openFile, {noHandle}, exact, errTooManyFiles},
-      {HostCall::openFile, {deviceFailure}, exact, errDeviceIoError},
-      {HostCall::openFile, {unitUnknown}, exact, errDeviceUnavailable},
-      {HostCall::openFile, {driveNotReady}, exact, errDiskNotReady},
-      {HostCall::openFile, {unreadableMedium}, exact, errDiskMediaError},
-      {HostCall::openFile, {folderNotFound}, exact, errPathNotFound},
-      {HostCall::openFile, {other}, exact, errPathFileAccessError},
-      {HostCall::openFile, {folderFull}, exact, errPathFileAccessError},
-      {HostCall::openFile, {alreadyExists}, exact, errPathFileAccessError},
+      {HostCall::openFile, {accessDenied, accessDenied, accessDenied}, kExact, errPathFileAccessError},
+      {HostCall::openFile, {accessDenied, accessDenied, sharingViolation}, kExact, errPermissionDenied},
+      {HostCall::openFile, {accessDenied, accessDenied, writeProtected}, kExact, errPermissionDenied},
+      {HostCall::openFile, {writeProtected, writeProtected, writeProtected}, kExact, errPermissionDenied},
+      {HostCall::openFile, {accessDenied, accessDenied, noHandle}, kExact, errTooManyFiles},
+      {HostCall::openFile, {accessDenied, deviceFailure}, kExact, errDeviceIoError},
+      {HostCall::openFile, {sharingViolation}, kExact, errPermissionDenied},
+      {HostCall::openFile, {noHandle}, kExact, errTooManyFiles},
+      {HostCall::openFile, {deviceFailure}, kExact, errDeviceIoError},
+      {HostCall::openFile, {unitUnknown}, kExact, errDeviceUnavailable},
+      {HostCall::openFile, {driveNotReady}, kExact, errDiskNotReady},
+      {HostCall::openFile, {unreadableMedium}, kExact, errDiskMediaError},
+      {HostCall::openFile, {folderNotFound}, kExact, errPathNotFound},
+      {HostCall::openFile, {other}, kExact, errPathFileAccessError},
+      {HostCall::openFile, {folderFull}, kExact, errPathFileAccessError},
+      {HostCall::openFile, {alreadyExists}, kExact, errPathFileAccessError},
       // Creating the missing file.
-      {HostCall::createFile, {accessDenied}, missing, errPathFileAccessError},
-      {HostCall::createFile, {folderFull}, missing, errTooManyFiles},
-      {HostCall::createFile, {noHandle}, missing, errTooManyFiles},
-      {HostCall::createFile, {other}, missing, errTooManyFiles},  // the host cannot say why
-      {HostCall::createFile, {notFound}, missing, errFileNotFound},
-      {HostCall::createFile, {folderNotFound}, missing, errPathNotFound},
-      {HostCall::createFile, {writeProtected}, missing, errPermissionDenied},
-      {HostCall::createFile, {sharingViolation}, missing, errPermissionDenied},
-      {HostCall::createFile, {deviceFailure}, missing, errDeviceIoError},
+      {HostCall::createFile, {accessDenied}, kMissing, errPathFileAccessError},
+      {HostCall::createFile, {folderFull}, kMissing, errTooManyFiles},
+      {HostCall::createFile, {noHandle}, kMissing, errTooManyFiles},
+      {HostCall::createFile, {other}, kMissing, errTooManyFiles},  // the host cannot say why
+      {HostCall::createFile, {notFound}, kMissing, errFileNotFound},
+      {HostCall::createFile, {folderNotFound}, kMissing, errPathNotFound},
+      {HostCall::createFile, {writeProtected}, kMissing, errPermissionDenied},
+      {HostCall::createFile, {sharingViolation}, kMissing, errPermissionDenied},
+      {HostCall::createFile, {deviceFailure}, kMissing, errDeviceIoError},
       // Said to be there already, and missing when opened after all.
-      {HostCall::createFile, {alreadyExists}, missing, errFileNotFound},
+      {HostCall::createFile, {alreadyExists}, kMissing, errFileNotFound},
       // Opening it again after the creation.
-      {HostCall::openFile, {none, notFound}, missing, errFileNotFound},
-      {HostCall::openFile, {none, noHandle}, missing, errTooManyFiles},
-      {HostCall::openFile, {none, accessDenied, accessDenied, accessDenied}, missing, errPathFileAccessError},
-      {HostCall::openFile, {none, accessDenied, accessDenied}, missing, 0},
+      {HostCall::openFile, {none, notFound}, kMissing, errFileNotFound},
+      {HostCall::openFile, {none, noHandle}, kMissing, errTooManyFiles},
+      {HostCall::openFile, {none, accessDenied, accessDenied, accessDenied}, kMissing, errPathFileAccessError},
+      {HostCall::openFile, {none, accessDenied, accessDenied}, kMissing, 0},
       // The question whether it is a character device.
-      {HostCall::deviceQuery, {other}, exact, errDeviceIoError},
-      {HostCall::deviceQuery, {deviceFailure}, exact, errDeviceIoError},
-      {HostCall::deviceQuery, {sharingViolation}, exact, errPermissionDenied},
+      {HostCall::deviceQuery, {other}, kExact, errDeviceIoError},
+      {HostCall::deviceQuery, {deviceFailure}, kExact, errDeviceIoError},
+      {HostCall::deviceQuery, {sharingViolation}, kExact, errPermissionDenied},
       // Positioning and reading.
-      {HostCall::seek, {other}, exact, errBadRecordNumber},
-      {HostCall::seek, {deviceFailure}, exact, errDeviceIoError},
-      {HostCall::seek, {unitUnknown}, exact, errDeviceUnavailable},
-      {HostCall::read, {accessDenied}, exact, errPathFileAccessError},
-      {HostCall::read, {other}, exact, errPathFileAccessError},
-      {HostCall::read, {sharingViolation}, exact, errPermissionDenied},
-      {HostCall::read, {deviceFailure}, exact, errDeviceIoError},
-      {HostCall::read, {driveNotReady}, exact, errDiskNotReady},
+      {HostCall::seek, {other}, kExact, errBadRecordNumber},
+      {HostCall::seek, {deviceFailure}, kExact, errDeviceIoError},
+      {HostCall::seek, {unitUnknown}, kExact, errDeviceUnavailable},
+      {HostCall::read, {accessDenied}, kExact, errPathFileAccessError},
+      {HostCall::read, {other}, kExact, errPathFileAccessError},
+      {HostCall::read, {sharingViolation}, kExact, errPermissionDenied},
+      {HostCall::read, {deviceFailure}, kExact, errDeviceIoError},
+      {HostCall::read, {driveNotReady}, kExact, errDiskNotReady},
       // Closing, after the drive folder and TRELKOVA walked through.
-      {HostCall::close, {none, none, other}, exact, errPathFileAccessError},
-      {HostCall::close, {none, none, folderFull}, exact, errPathFileAccessError},
-      {HostCall::close, {none, none, sharingViolation}, exact, errPermissionDenied},
-      {HostCall::close, {none, none, deviceFailure}, exact, errDeviceIoError},
+      {HostCall::close, {none, none, other}, kExact, errPathFileAccessError},
+      {HostCall::close, {none, none, folderFull}, kExact, errPathFileAccessError},
+      {HostCall::close, {none, none, sharingViolation}, kExact, errPermissionDenied},
+      {HostCall::close, {none, none, deviceFailure}, kExact, errDeviceIoError},
   };
   const std::string data = countingBytes(500);
   for (const FailureCase& c : cases) {
@@ -139,19 +139,19 @@ TEST_F(HostFailuresTest, EachHostFailureRaisesItsError) {
     const std::set<std::string> before = tree.contents();
     faulty.failures[c.call] = c.conditions;
     SCOPED_TRACE(std::string(callName(c.call)) + ": " + ::testing::PrintToString(c.conditions.back()) +
-                 (c.diskName == missing ? " (file missing)" : ""));
+                 (c.diskName == kMissing ? " (file missing)" : ""));
 
     bool opened = false;
     std::array<std::uint8_t, 17> record{};
     {
       FileTable files{faulty};
       const auto openReadClose = [&] {
-        files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+        files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode);
         opened = true;
         // The folders walked to the file are given back at once.
         EXPECT_EQ(faulty.openHandles.size(), 1u);
         files.readRecord(1, 2, record);
-        EXPECT_EQ(record[0], c.diskName == missing ? 0 : 20);
+        EXPECT_EQ(record[0], c.diskName == kMissing ? 0 : 20);
         files.closeFile({1});
       };
       EXPECT_EQ(raisedError(openReadClose), c.error);
@@ -164,7 +164,7 @@ TEST_F(HostFailuresTest, EachHostFailureRaisesItsError) {
     }
     EXPECT_TRUE(faulty.openHandles.empty());
     // Only the creation of a missing file changes the drive.
-    if (c.diskName == missing && faulty.creations == 1) {
+    if (c.diskName == kMissing && faulty.creations == 1) {
       EXPECT_EQ(std::filesystem::file_size(tree.driveC() / "TRELKOVA" / "FXDICREG.DAT"), 0u);
     } else {
       EXPECT_EQ(tree.contents(), before);
@@ -199,7 +199,7 @@ TEST_F(HostFailuresTest, DeniedAccessFallsBackToWriteOnlyThenReadOnly) {
     host.failures[HostCall::openFile] = c.conditions;
     host.fileAccesses.clear();
     FileTable files{host};
-    files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+    files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode);
     EXPECT_EQ(files.boundFile(1)->access, c.access);
     EXPECT_EQ(host.fileAccesses, c.tried);
     // Every read works in whatever access was obtained; a write-only
@@ -219,14 +219,14 @@ TEST_F(HostFailuresTest, ASharingViolationIsNeverRetried) {
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
   host.failures[HostCall::openFile] = {HostCondition::sharingViolation};
   FileTable files{host};
-  EXPECT_EQ(raisedError([&] { files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode); }), errPermissionDenied);
+  EXPECT_EQ(raisedError([&] { files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode); }), errPermissionDenied);
   EXPECT_EQ(host.fileAccesses, std::vector<HostAccess>{HostAccess::readWrite});
 }
 
 TEST_F(HostFailuresTest, ClosingAllClosesEveryFileDespiteAFailure) {
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
   FileTable files{host};
-  for (const int n : {1, 2, 3}) files.openRecordFile(fixedCatalogue, n, 20, recordAccessMode);
+  for (const int n : {1, 2, 3}) files.openRecordFile(kFixedCatalogue, n, 20, kRecordAccessMode);
   host.failures[HostCall::close] = {HostCondition::deviceFailure};
   EXPECT_EQ(raisedError([&] { files.closeAllFiles(); }), errDeviceIoError);
   for (const int n : {1, 2, 3}) EXPECT_FALSE(files.isBound(n));
@@ -237,7 +237,7 @@ TEST_F(HostFailuresTest, ClosingAllClosesEveryFileDespiteAFailure) {
 TEST_F(HostFailuresTest, ClosingAListStopsAtAFailure) {
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
   FileTable files{host};
-  for (const int n : {1, 2}) files.openRecordFile(fixedCatalogue, n, 20, recordAccessMode);
+  for (const int n : {1, 2}) files.openRecordFile(kFixedCatalogue, n, 20, kRecordAccessMode);
   host.failures[HostCall::close] = {HostCondition::other};
   EXPECT_EQ(raisedError([&] { files.closeFile({2, 1}); }), errPathFileAccessError);
   EXPECT_FALSE(files.isBound(2));
@@ -254,7 +254,7 @@ TEST_F(HostFailuresTest, ShortReadsAreReadOn) {
   } trickle{real};
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(50));
   FileTable files{trickle};
-  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode);
   std::array<std::uint8_t, 17> record{};
   files.readRecord(1, 3, record);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(record[i], 40 + i);

@@ -13,7 +13,7 @@ using testing::countingBytes;
 using testing::DriveFolders;
 using testing::raisedError;
 
-constexpr TextView fixedCatalogue = "C:\\TRELKOVA\\FXDICREG.DAT";
+constexpr TextView kFixedCatalogue = "C:\\TRELKOVA\\FXDICREG.DAT";
 
 class ProgramStateTest : public ::testing::Test {
  protected:
@@ -38,17 +38,17 @@ TEST_F(ProgramStateTest, EmptiesTheVariablesWithNoFileOpen) {
 }
 
 TEST_F(ProgramStateTest, FreesNumberOneForTheNextOpen) {
-  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
-  files.openRecordFile(fixedCatalogue, 200, 20, recordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 200, 20, kRecordAccessMode);
   resetProgramState(files, variables);
   EXPECT_FALSE(files.isBound(1));
   EXPECT_FALSE(files.isBound(200));
-  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode);
   EXPECT_TRUE(files.isBound(1));
 }
 
 TEST_F(ProgramStateTest, IsRefusedAwayFromTheTopLevel) {
-  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode);
   {
     ScreenCall call(CallPlace{0x0002, 0x0026});
     EXPECT_EQ(raisedError([&] { resetProgramState(files, variables); }), errIllegalFunctionCall);

@@ -28,8 +28,8 @@ using testing::countingBytes;
 using testing::DriveFolders;
 using testing::raisedError;
 
-constexpr TextView fixedCatalogue = "C:\\TRELKOVA\\FXDICREG.DAT";
-constexpr TextView adjustableCatalogue = "C:\\TRELKOVA\\VARICREG.DAT";
+constexpr TextView kFixedCatalogue = "C:\\TRELKOVA\\FXDICREG.DAT";
+constexpr TextView kAdjustableCatalogue = "C:\\TRELKOVA\\VARICREG.DAT";
 
 using Record = std::array<std::uint8_t, 20>;
 
@@ -51,12 +51,12 @@ class RecordFilesTest : public ::testing::Test {
 TEST_F(RecordFilesTest, ReadsTheFirstBytesOfEachSlot) {
   const std::string data = countingBytes(500);
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", data);
-  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode);
 
   const RecordFile* file = files.boundFile(1);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->fileNumber, 1);
-  EXPECT_EQ(file->path, fixedCatalogue);
+  EXPECT_EQ(file->path, kFixedCatalogue);
   EXPECT_EQ(file->recordLength, 20);
   EXPECT_EQ(file->access, HostAccess::readWrite);
 
@@ -75,7 +75,7 @@ TEST_F(RecordFilesTest, ASlotBeyondTheEndArrivesAsZeroBytes) {
   // The file ends 10 bytes into slot 3.
   const std::string data = countingBytes(50);
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", data);
-  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode);
 
   const Record third = read(3);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(third[i], 40 + i);
@@ -94,7 +94,7 @@ TEST_F(RecordFilesTest, ASlotBeyondTheEndArrivesAsZeroBytes) {
 
 TEST_F(RecordFilesTest, AMissingFileIsCreatedEmptyAndStays) {
   std::filesystem::create_directories(folders.driveC() / "TRELKOVA");
-  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode);
   EXPECT_EQ(files.boundFile(1)->access, HostAccess::readWrite);
   for (const std::int32_t n : {1, 2, 25}) {
     const Record record = read(n);
@@ -113,18 +113,18 @@ TEST_F(RecordFilesTest, AMissingFileIsCreatedEmptyAndStays) {
   EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
 
   // Opened again, it is the same file, not a new one.
-  files.openRecordFile("c:\\trelkova\\fxdicreg.dat", 1, 20, recordAccessMode);
+  files.openRecordFile("c:\\trelkova\\fxdicreg.dat", 1, 20, kRecordAccessMode);
   files.closeAllFiles();
   EXPECT_EQ(folders.contents(),
             (std::set<std::string>{"drive_c", "drive_c/TRELKOVA", "drive_c/TRELKOVA/FXDICREG.DAT"}));
 }
 
 TEST_F(RecordFilesTest, AMissingFolderIsPathNotFoundAndNothingIsCreated) {
-  EXPECT_EQ(raisedError([&] { files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode); }), errPathNotFound);
+  EXPECT_EQ(raisedError([&] { files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode); }), errPathNotFound);
   EXPECT_FALSE(files.isBound(1));
   // A file where the folder should be does not make a folder either.
   folders.write("drive_c/OTHER", "x");
-  EXPECT_EQ(raisedError([&] { files.openRecordFile("C:\\OTHER\\X.DAT", 1, 20, recordAccessMode); }), errPathNotFound);
+  EXPECT_EQ(raisedError([&] { files.openRecordFile("C:\\OTHER\\X.DAT", 1, 20, kRecordAccessMode); }), errPathNotFound);
   EXPECT_EQ(folders.contents(), (std::set<std::string>{"drive_c", "drive_c/OTHER"}));
 }
 
@@ -134,10 +134,10 @@ TEST_F(RecordFilesTest, NamesOnTheHostMatchWithoutRegardToCase) {
   folders.write("drive_c/trelkova/fxdicreg.dat", fixed);
   folders.write("drive_c/trelkova/VariCReg.Dat", adjustable);
 
-  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode);
   EXPECT_EQ(read(2)[0], 20);
   files.closeAllFiles();
-  files.openRecordFile(adjustableCatalogue, 1, 28, recordAccessMode);
+  files.openRecordFile(kAdjustableCatalogue, 1, 28, kRecordAccessMode);
   EXPECT_EQ(read(2)[0], 28);
   files.closeAllFiles();
 
@@ -151,7 +151,7 @@ TEST_F(RecordFilesTest, NamesOnTheHostMatchWithoutRegardToCase) {
 TEST_F(RecordFilesTest, AnExactMatchComesFirst) {
   folders.write("drive_c/TRELKOVA/fxdicreg.dat", "lower");
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", "UPPER");
-  files.openRecordFile(fixedCatalogue, 1, 5, recordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 1, 5, kRecordAccessMode);
   std::array<std::uint8_t, 5> bytes{};
   files.readRecord(1, 1, bytes);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "UPPER");
@@ -167,7 +167,7 @@ TEST_F(RecordFilesTest, NoLinkLeadsOutsideTheDrive) {
 
   // A link is no file, and no folder either.
   const std::pair<TextView, int> cases[] = {
-      {fixedCatalogue, errPathFileAccessError},
+      {kFixedCatalogue, errPathFileAccessError},
       {"C:\\LINK\\SECRET.DAT", errPathNotFound},
       {"C:\\LINK\\NEW.DAT", errPathNotFound},
       {"C:\\LINK2\\NEW.DAT", errPathNotFound},
@@ -175,7 +175,7 @@ TEST_F(RecordFilesTest, NoLinkLeadsOutsideTheDrive) {
   for (const auto& [name, error] : cases) {
     SCOPED_TRACE(name);
     // Copied into the lambda: clang 14 cannot capture a structured binding.
-    EXPECT_EQ(raisedError([&, name = name] { files.openRecordFile(name, 1, 20, recordAccessMode); }), error);
+    EXPECT_EQ(raisedError([&, name = name] { files.openRecordFile(name, 1, 20, kRecordAccessMode); }), error);
     EXPECT_FALSE(files.isBound(1));
   }
   EXPECT_EQ(folders.read("outside/SECRET.DAT"), "secret");
@@ -343,7 +343,7 @@ TEST(RecordFileLinksTest, LinksAreFollowedWhileTheyStayInsideTheDrive) {
     const std::set<std::string> before = treeOf(folders);
     PosixHostFiles host{folders.root().string()};
     FileTable files{host};
-    EXPECT_EQ(raisedError([&] { files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode); }), c.error);
+    EXPECT_EQ(raisedError([&] { files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode); }), c.error);
     EXPECT_EQ(files.isBound(1), c.error == 0);
     if (files.isBound(1)) {
       Record record{};
@@ -361,14 +361,14 @@ TEST(RecordFileLinksTest, LinksAreFollowedWhileTheyStayInsideTheDrive) {
 
 TEST_F(RecordFilesTest, AFolderIsNoRecordFile) {
   std::filesystem::create_directories(folders.driveC() / "TRELKOVA");
-  EXPECT_EQ(raisedError([&] { files.openRecordFile("C:\\TRELKOVA", 1, 20, recordAccessMode); }),
+  EXPECT_EQ(raisedError([&] { files.openRecordFile("C:\\TRELKOVA", 1, 20, kRecordAccessMode); }),
             errPathFileAccessError);
 }
 
 TEST_F(RecordFilesTest, OpenChecksComeInTheirOrder) {
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
   folders.write("drive_c/TRELKOVA/OTHER.DAT", countingBytes(10));
-  files.openRecordFile("C:\\TRELKOVA\\OTHER.DAT", 2, 20, recordAccessMode);
+  files.openRecordFile("C:\\TRELKOVA\\OTHER.DAT", 2, 20, kRecordAccessMode);
 
   struct OpenCase {
     std::string name;
@@ -378,22 +378,22 @@ TEST_F(RecordFilesTest, OpenChecksComeInTheirOrder) {
     int error;
   };
   const OpenCase cases[] = {
-      {std::string(fixedCatalogue), -1, 20, 4, errBadFileNameOrNumber},
-      {std::string(fixedCatalogue), 256, 20, 4, errBadFileNameOrNumber},
+      {std::string(kFixedCatalogue), -1, 20, 4, errBadFileNameOrNumber},
+      {std::string(kFixedCatalogue), 256, 20, 4, errBadFileNameOrNumber},
       {"C:\\A*", 256, 0, 4, errBadFileNameOrNumber},
       {"", 1, 20, 4, errBadFileNameOrNumber},
       {"", 0, 0, 4, errBadFileNameOrNumber},
       // The name is resolved before number 0 is refused, then the number is.
       {"C:\\A*", 0, 20, 4, errBadFileName},
       {"Q:\\X", 0, 20, 4, errDeviceUnavailable},
-      {std::string(fixedCatalogue), 0, 20, 4, errBadFileNameOrNumber},
+      {std::string(kFixedCatalogue), 0, 20, 4, errBadFileNameOrNumber},
       {"C:\\A*", 2, 20, 4, errBadFileName},
-      {std::string(fixedCatalogue), 2, 20, 4, errFileAlreadyOpen},
-      {std::string(fixedCatalogue), 2, 0, 4, errFileAlreadyOpen},
-      {std::string(fixedCatalogue), 1, 0, 4, errIllegalFunctionCall},
-      {std::string(fixedCatalogue), 1, -5, 4, errIllegalFunctionCall},
-      {std::string(fixedCatalogue), 1, 32768, 4, errIllegalFunctionCall},
-      {std::string(fixedCatalogue), 1, 20, 2, errIllegalFunctionCall},
+      {std::string(kFixedCatalogue), 2, 20, 4, errFileAlreadyOpen},
+      {std::string(kFixedCatalogue), 2, 0, 4, errFileAlreadyOpen},
+      {std::string(kFixedCatalogue), 1, 0, 4, errIllegalFunctionCall},
+      {std::string(kFixedCatalogue), 1, -5, 4, errIllegalFunctionCall},
+      {std::string(kFixedCatalogue), 1, 32768, 4, errIllegalFunctionCall},
+      {std::string(kFixedCatalogue), 1, 20, 2, errIllegalFunctionCall},
       // The record length is checked before the host is asked.
       {"C:\\NOWHERE\\X.DAT", 1, 0, 4, errIllegalFunctionCall},
       {"C:\\NOWHERE\\X.DAT", 1, 20, 4, errPathNotFound},
@@ -411,12 +411,12 @@ TEST_F(RecordFilesTest, OpenChecksComeInTheirOrder) {
 
 TEST_F(RecordFilesTest, RecordLengthsGivenAndNot) {
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
-  files.openRecordFile(fixedCatalogue, 1, -1, recordAccessMode);
-  EXPECT_EQ(files.boundFile(1)->recordLength, defaultRecordLength);
+  files.openRecordFile(kFixedCatalogue, 1, -1, kRecordAccessMode);
+  EXPECT_EQ(files.boundFile(1)->recordLength, kDefaultRecordLength);
   EXPECT_EQ(read(2)[0], 128);
-  files.openRecordFile(fixedCatalogue, 255, 32767, recordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 255, 32767, kRecordAccessMode);
   EXPECT_EQ(files.boundFile(255)->recordLength, 32767);
-  files.openRecordFile(fixedCatalogue, 3, 1, recordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 3, 1, kRecordAccessMode);
   std::uint8_t byte = 0;
   files.readRecord(3, 300, std::span(&byte, 1));
   EXPECT_EQ(byte, 299 & 0xFF);
@@ -424,8 +424,8 @@ TEST_F(RecordFilesTest, RecordLengthsGivenAndNot) {
 
 TEST_F(RecordFilesTest, ReadChecksComeInTheirOrder) {
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
-  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
-  files.openRecordFile(fixedCatalogue, 2, 32767, recordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 2, 32767, kRecordAccessMode);
 
   const std::int32_t beyond32Bits = std::numeric_limits<std::uint32_t>::max() / 20 + 2;
   struct ReadCase {
@@ -465,15 +465,15 @@ TEST_F(RecordFilesTest, ReadChecksComeInTheirOrder) {
 TEST_F(RecordFilesTest, ANumberIsBoundOnceUntilClosed) {
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
   folders.write("drive_c/TRELKOVA/VARICREG.DAT", countingBytes(140));
-  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
-  EXPECT_EQ(raisedError([&] { files.openRecordFile(adjustableCatalogue, 1, 28, recordAccessMode); }),
+  files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode);
+  EXPECT_EQ(raisedError([&] { files.openRecordFile(kAdjustableCatalogue, 1, 28, kRecordAccessMode); }),
             errFileAlreadyOpen);
-  EXPECT_EQ(files.boundFile(1)->path, fixedCatalogue);
+  EXPECT_EQ(files.boundFile(1)->path, kFixedCatalogue);
 
   files.closeFile({1});
   EXPECT_FALSE(files.isBound(1));
   EXPECT_EQ(raisedError([&] { read(1); }), errBadFileNameOrNumber);
-  files.openRecordFile(adjustableCatalogue, 1, 28, recordAccessMode);
+  files.openRecordFile(kAdjustableCatalogue, 1, 28, kRecordAccessMode);
   EXPECT_EQ(read(2)[0], 28);
 }
 
@@ -483,7 +483,7 @@ TEST_F(RecordFilesTest, ClosingSkipsNumbersThatAreNotBound) {
   files.closeFile({});
   files.closeFile({0, 1, 7, 255, 256, -3, 32767});
 
-  for (const int n : {1, 2, 3}) files.openRecordFile(fixedCatalogue, n, 20, recordAccessMode);
+  for (const int n : {1, 2, 3}) files.openRecordFile(kFixedCatalogue, n, 20, kRecordAccessMode);
   files.closeFile({0, 2, 2, 256});
   EXPECT_TRUE(files.isBound(1));
   EXPECT_FALSE(files.isBound(2));
@@ -494,7 +494,7 @@ TEST_F(RecordFilesTest, ClosingSkipsNumbersThatAreNotBound) {
 
 TEST_F(RecordFilesTest, HandlesAreTheHostsOwnAndNotInherited) {
   folders.write("drive_c/TRELKOVA/FXDICREG.DAT", countingBytes(500));
-  files.openRecordFile(fixedCatalogue, 1, 20, recordAccessMode);
+  files.openRecordFile(kFixedCatalogue, 1, 20, kRecordAccessMode);
   const int handle = files.boundFile(1)->handle;
   EXPECT_NE(::fcntl(handle, F_GETFD) & FD_CLOEXEC, 0);
   files.closeFile({1});
@@ -506,7 +506,7 @@ TEST_F(RecordFilesTest, TheTableClosesWhatIsLeftOpen) {
   int handle = -1;
   {
     FileTable table{host};
-    table.openRecordFile(fixedCatalogue, 9, 20, recordAccessMode);
+    table.openRecordFile(kFixedCatalogue, 9, 20, kRecordAccessMode);
     handle = table.boundFile(9)->handle;
   }
   EXPECT_EQ(::fcntl(handle, F_GETFD), -1);

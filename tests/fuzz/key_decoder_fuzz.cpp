@@ -43,10 +43,10 @@ std::string reportString(std::string_view material) {
   auto at = [&](std::size_t i) -> std::uint8_t {
     return material.empty() ? 0 : static_cast<std::uint8_t>(material[i % material.size()]);
   };
-  constexpr std::string_view introducers[] = {"\x1b]",  "\x1bP",  "\x1bX",  "\x1b^",  "\x1b_",
-                                              "\u009d", "\u0090", "\u0098", "\u009e", "\u009f"};
-  constexpr std::string_view terminators[] = {"\x07", "\x1b\\", "\u009c"};
-  std::string s(introducers[at(1) % std::size(introducers)]);
+  constexpr std::string_view kIntroducers[] = {"\x1b]",  "\x1bP",  "\x1bX",  "\x1b^",  "\x1b_",
+                                               "\u009d", "\u0090", "\u0098", "\u009e", "\u009f"};
+  constexpr std::string_view kTerminators[] = {"\x07", "\x1b\\", "\u009c"};
+  std::string s(kIntroducers[at(1) % std::size(kIntroducers)]);
   const std::size_t length = material.size() < 4 ? 0 : (material.size() - 3) * (1 + at(2) % 16);
   for (std::size_t i = 0; i < length; ++i) {
     std::uint8_t b = at(3 + i);
@@ -54,7 +54,7 @@ std::string reportString(std::string_view material) {
     if (b == 0x9c && !s.empty() && static_cast<std::uint8_t>(s.back()) == 0xc2) b = 'c';
     s += static_cast<char>(b);
   }
-  return s + std::string(terminators[at(0) / 16 % std::size(terminators)]);
+  return s + std::string(kTerminators[at(0) / 16 % std::size(kTerminators)]);
 }
 
 // An escape sequence that no key sends, of one of the kinds a terminal may

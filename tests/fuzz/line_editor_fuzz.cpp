@@ -63,15 +63,15 @@ struct WatchingDisplay : Display {
   void bell() override { ++bells; }
 };
 
-constexpr std::uint8_t patternCode = 250;
-constexpr int lineForeground = 14, lineBackground = 1;
+constexpr std::uint8_t kPatternCode = 250;
+constexpr int kLineForeground = 14, kLineBackground = 1;
 
 // Codes outside printable ASCII as one mark each, so that rows stay aligned:
 // the pattern as '.', others as '?'.
 std::string printable(const Text& text) {
   std::string shown;
   for (unsigned char c : text) {
-    shown += c >= 32 && c < 127 ? static_cast<char>(c) : c == patternCode ? '.' : '?';
+    shown += c >= 32 && c < 127 ? static_cast<char>(c) : c == kPatternCode ? '.' : '?';
   }
   return shown;
 }
@@ -87,7 +87,7 @@ class ShadowLine {
     starting_ = false;
     startRow_ = screen_.row();
     startColumn_ = screen_.column();
-    FUZZ_CHECK(startColumn_ >= 1 && startColumn_ <= screenColumns);
+    FUZZ_CHECK(startColumn_ >= 1 && startColumn_ <= kScreenColumns);
   }
 
   // The keyboard found no key waiting and waits.
@@ -144,9 +144,9 @@ class ShadowLine {
     std::fprintf(stderr, "screen cursor %d,%d; shown cursor %d,%d\n", screen_.row(), screen_.column(), display_.lastRow,
                  display_.lastColumn);
     std::fprintf(stderr, "line: \"%s\"\n", printable(editor_.buffer()).c_str());
-    for (int row = 1; row <= screenRows; ++row) {
+    for (int row = 1; row <= kScreenRows; ++row) {
       Text cells;
-      for (int column = 1; column <= screenColumns; ++column)
+      for (int column = 1; column <= kScreenColumns; ++column)
         cells += static_cast<char>(screen_.cell(row, column).code);
       std::fprintf(stderr, "%2d|%s|\n", row, printable(cells).c_str());
     }
@@ -180,35 +180,35 @@ class ShadowLine {
     starting_ = true;
   }
 
-  int segmentOf(int position) const { return (startColumn_ - 1 + position) / screenColumns; }
-  int columnOf(int position) const { return (startColumn_ - 1 + position) % screenColumns + 1; }
+  int segmentOf(int position) const { return (startColumn_ - 1 + position) / kScreenColumns; }
+  int columnOf(int position) const { return (startColumn_ - 1 + position) % kScreenColumns + 1; }
 
-  bool compared(int row) const { return !(row == screenRows && labelsSwitched_); }
+  bool compared(int row) const { return !(row == kScreenRows && labelsSwitched_); }
 
   void checkLine(int cursorRow, int cursorColumn) {
     const Text& line = editor_.buffer();
     const int length = editor_.length();
     const int position = editor_.position();
-    FUZZ_CHECK(length <= maxLineLength);
+    FUZZ_CHECK(length <= kMaxLineLength);
     FUZZ_CHECK(position >= 0 && position <= length);
-    FUZZ_CHECK(cursorColumn >= 1 && cursorColumn <= screenColumns);
-    FUZZ_CHECK(cursorRow >= 1 && cursorRow <= screenRows);
+    FUZZ_CHECK(cursorColumn >= 1 && cursorColumn <= kScreenColumns);
+    FUZZ_CHECK(cursorRow >= 1 && cursorRow <= kScreenRows);
     FUZZ_CHECK(cursorColumn == columnOf(position));
 
-    const bool begunOnRow25 = startRow_ == screenRows;
+    const bool begunOnRow25 = startRow_ == kScreenRows;
     const int cursorSegment = segmentOf(position);
-    if (begunOnRow25 && cursorSegment == 0) FUZZ_CHECK(cursorRow == screenRows);
-    if (!begunOnRow25) FUZZ_CHECK(cursorRow < screenRows);
+    if (begunOnRow25 && cursorSegment == 0) FUZZ_CHECK(cursorRow == kScreenRows);
+    if (!begunOnRow25) FUZZ_CHECK(cursorRow < kScreenRows);
     // The row of a stretch of the line, 0 where it cannot be told.
     auto rowOf = [&](int segment) {
-      if (begunOnRow25 && segment == 0) return screenRows;
+      if (begunOnRow25 && segment == 0) return kScreenRows;
       if (begunOnRow25 && cursorSegment == 0) return 0;
       return cursorRow - cursorSegment + segment;
     };
     auto cellAt = [&](int row, int at) { return screen_.cell(row, columnOf(at)); };
 
     const Cell blank{32, screen_.attribute().value};
-    const std::uint8_t attribute = CellAttribute::from(lineForeground, lineBackground).value;
+    const std::uint8_t attribute = CellAttribute::from(kLineForeground, kLineBackground).value;
     // The stretches past the line's end of a line begun on row 25 were left
     // behind by the last rewrite's scroll: only those of its characters and
     // of the cursor count.
@@ -221,7 +221,7 @@ class ShadowLine {
         if (firstUntold < 0) firstUntold = i;
         continue;
       }
-      FUZZ_CHECK(row >= 1 && row <= (begunOnRow25 && segmentOf(i) == 0 ? screenRows : screenRows - 1));
+      FUZZ_CHECK(row >= 1 && row <= (begunOnRow25 && segmentOf(i) == 0 ? kScreenRows : kScreenRows - 1));
       if (!compared(row)) continue;
       const Cell cell = cellAt(row, i);
       if (i < length) {
@@ -234,11 +234,11 @@ class ShadowLine {
     if (firstUntold < 0 || firstUntold >= length) return;
     // The rest of a line begun on row 25, on consecutive rows somewhere above.
     bool found = false;
-    for (int secondRow = 1; secondRow <= screenRows - 1 && !found; ++secondRow) {
+    for (int secondRow = 1; secondRow <= kScreenRows - 1 && !found; ++secondRow) {
       found = true;
       for (int i = firstUntold; i < length && found; ++i) {
         const int row = secondRow + segmentOf(i) - 1;
-        found = row <= screenRows - 1 &&
+        found = row <= kScreenRows - 1 &&
                 cellAt(row, i).code == static_cast<std::uint8_t>(line[static_cast<std::size_t>(i)]);
       }
     }
@@ -300,8 +300,8 @@ class ScriptedKeys : public KeySource {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   trelkova::fuzzing::ByteReader input(data, size);
-  const int startRow = input.byte() % screenRows + 1;
-  const int startColumn = input.byte() % (screenColumns + 1) + 1;
+  const int startRow = input.byte() % kScreenRows + 1;
+  const int startColumn = input.byte() % (kScreenColumns + 1) + 1;
   const std::uint8_t flags = input.byte();
   const bool console = (flags & 1) == 0;
   const std::uint32_t typedAhead = input.u32();
@@ -319,12 +319,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextScreen screen(&display, (flags & 4) != 0 ? &output : nullptr);
   // Something on every cell, so that a cell the line gives up shows.
   screen.setColors(7, 0);
-  for (int row = 1; row <= screenRows; ++row) {
+  for (int row = 1; row <= kScreenRows; ++row) {
     screen.placeCursor(row, 1);
-    for (int column = 1; column <= screenColumns; ++column) screen.echoChar(patternCode);
+    for (int column = 1; column <= kScreenColumns; ++column) screen.echoChar(kPatternCode);
   }
   if ((flags & 2) != 0) screen.toggleKeyLabels();
-  screen.setColors(lineForeground, lineBackground);
+  screen.setColors(kLineForeground, kLineBackground);
   screen.placeCursor(startRow, startColumn);
 
   ShadowLine shadow(screen, display, console);

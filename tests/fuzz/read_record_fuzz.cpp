@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   // The reads are taken before the file, which is the rest of the input; the
   // slot choice is made against an estimate of the file's size.
-  const int recordLength = givenLength == -1 ? trelkova::defaultRecordLength : givenLength;
+  const int recordLength = givenLength == -1 ? trelkova::kDefaultRecordLength : givenLength;
   const std::size_t roughSlots = recordLength > 0 ? input.left() / static_cast<std::size_t>(recordLength) : 0;
   std::vector<Read> plan;
   for (int i = 0; i < reads; ++i) {
@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     trelkova::FileTable table(host);
     int openError = 0;
     try {
-      table.openRecordFile(std::string("C:\\") + kFileName, fileNumber, givenLength, trelkova::recordAccessMode);
+      table.openRecordFile(std::string("C:\\") + kFileName, fileNumber, givenLength, trelkova::kRecordAccessMode);
     } catch (const trelkova::RuntimeFailure& failure) {
       openError = failure.errorNumber;
     }

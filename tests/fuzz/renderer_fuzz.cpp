@@ -19,7 +19,7 @@ namespace {
 
 using namespace trelkova;
 
-constexpr int ansiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The capability sets the terminals tried differ by: the built-in family, and
 // one described terminal with each of their differences alone or together.
@@ -44,7 +44,7 @@ TerminalCapabilities variant(std::uint8_t v) {
 
 int pcColour(const VTermColor& colour) {
   if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx >= 16) return -1;
-  return ansiToPc[colour.indexed.idx & 7] + (colour.indexed.idx & 8);
+  return kAnsiToPc[colour.indexed.idx & 7] + (colour.indexed.idx & 8);
 }
 
 // What is wrong with one shown cell; nullptr when nothing.
@@ -68,8 +68,8 @@ const char* cellProblem(const VTermScreenCell& got, Cell want, const TerminalCap
 
 void checkShown(VTermScreen* screen, const CellGrid& grid, TerminalSize size, const TerminalCapabilities& caps,
                 GlyphSet glyphs, const std::string& sent) {
-  for (int r = 1; r <= std::min(size.rows, screenRows); ++r) {
-    for (int c = 1; c <= std::min(size.columns, screenColumns); ++c) {
+  for (int r = 1; r <= std::min(size.rows, kScreenRows); ++r) {
+    for (int c = 1; c <= std::min(size.columns, kScreenColumns); ++c) {
       const Cell want = grid[static_cast<std::size_t>(cellIndex(r, c))];
       VTermScreenCell got{};
       vterm_screen_get_cell(screen, VTermPos{r - 1, c - 1}, &got);
@@ -117,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       grid.fill(Cell{32, in.byte()});
     } else {
       for (int k = 0; k < writes % 32; ++k) {
-        const int row = 1 + in.byte() % screenRows;
-        const int column = 1 + in.byte() % screenColumns;
+        const int row = 1 + in.byte() % kScreenRows;
+        const int column = 1 + in.byte() % kScreenColumns;
         const std::uint8_t code = in.byte();
         grid[static_cast<std::size_t>(cellIndex(row, column))] = Cell{code, in.byte()};
       }

@@ -20,7 +20,7 @@ struct Case {
   const char* errorStart;   // of standard error; standard output is empty
 };
 
-const Case cases[] = {
+const Case kCases[] = {
     {{"-h"}, 0, "Usage: trelkova [-h | --help] [-V | --version]\n\n", nullptr},
     {{"--help"}, 0, "Usage: trelkova", nullptr},
     {{"-V"}, 0, "trelkova 1.", nullptr},
@@ -29,15 +29,15 @@ const Case cases[] = {
     {{"-V", "--help"}, 0, "trelkova 1.", nullptr},
     {{"--help", "-V"}, 0, "Usage: trelkova", nullptr},
     // An unknown argument anywhere is an error, named in the message.
-    {{"--help", "extra"}, exitUsageError, nullptr, "trelkova: unknown argument 'extra'\nUsage: trelkova [-h"},
-    {{"-hV"}, exitUsageError, nullptr, "trelkova: unknown argument '-hV'\n"},
-    {{"--"}, exitUsageError, nullptr, "trelkova: unknown argument '--'\n"},
-    {{""}, exitUsageError, nullptr, "trelkova: unknown argument ''\n"},
-    {{"--HELP"}, exitUsageError, nullptr, "trelkova: unknown argument '--HELP'\n"},
+    {{"--help", "extra"}, kExitUsageError, nullptr, "trelkova: unknown argument 'extra'\nUsage: trelkova [-h"},
+    {{"-hV"}, kExitUsageError, nullptr, "trelkova: unknown argument '-hV'\n"},
+    {{"--"}, kExitUsageError, nullptr, "trelkova: unknown argument '--'\n"},
+    {{""}, kExitUsageError, nullptr, "trelkova: unknown argument ''\n"},
+    {{"--HELP"}, kExitUsageError, nullptr, "trelkova: unknown argument '--HELP'\n"},
 };
 
 TEST(CommandLine, EachArgumentIsAnsweredWithItsTextAndStatus) {
-  for (const Case& c : cases) {
+  for (const Case& c : kCases) {
     std::string shown;
     for (auto a : c.arguments) shown += "[" + std::string(a) + "]";
     SCOPED_TRACE(shown);

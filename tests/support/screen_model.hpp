@@ -49,8 +49,8 @@ struct ExpectedCells {
 inline ::testing::AssertionResult sameCells(const CellGrid& actual, const CellGrid& expected) {
   std::ostringstream out;
   int differences = 0;
-  for (int r = 1; r <= screenRows; ++r)
-    for (int c = 1; c <= screenColumns; ++c) {
+  for (int r = 1; r <= kScreenRows; ++r)
+    for (int c = 1; c <= kScreenColumns; ++c) {
       const Cell a = actual[cellIndex(r, c)], e = expected[cellIndex(r, c)];
       if (a == e) continue;
       if (++differences <= 12)
@@ -64,7 +64,7 @@ inline ::testing::AssertionResult sameCells(const CellGrid& actual, const CellGr
 // The codes of one row as a string.
 inline std::string rowText(const TextScreen& screen, int row) {
   std::string s;
-  for (int c = 1; c <= screenColumns; ++c) s += static_cast<char>(screen.cell(row, c).code);
+  for (int c = 1; c <= kScreenColumns; ++c) s += static_cast<char>(screen.cell(row, c).code);
   return s;
 }
 

@@ -24,11 +24,11 @@ Chosen chosenOf(const TerminalCapabilities& caps) {
   return {caps.colours, caps.foregroundParameters[1], caps.foregroundParameters[14], caps.backgroundParameters[6]};
 }
 
-const Chosen direct{ColourSupport::direct, "38;2;0;0;170", "38;2;255;255;85", "48;2;170;85;0"};
-const Chosen palette256{ColourSupport::palette256, "38;5;19", "38;5;227", "48;5;130"};
-const Chosen sixteen{ColourSupport::sixteen, "34", "93", "43"};
-const Chosen eight{ColourSupport::eight, "34", "", "43"};
-const Chosen none{ColourSupport::none, "", "", ""};
+const Chosen kDirect{ColourSupport::direct, "38;2;0;0;170", "38;2;255;255;85", "48;2;170;85;0"};
+const Chosen kPalette256{ColourSupport::palette256, "38;5;19", "38;5;227", "48;5;130"};
+const Chosen kSixteen{ColourSupport::sixteen, "34", "93", "43"};
+const Chosen kEight{ColourSupport::eight, "34", "", "43"};
+const Chosen kNone{ColourSupport::none, "", "", ""};
 
 TEST(ColourDepth, TheTerminalsDeclarationsAndTheEnvironmentChooseTheDepth) {
   struct Case {
@@ -39,25 +39,25 @@ TEST(ColourDepth, TheTerminalsDeclarationsAndTheEnvironmentChooseTheDepth) {
   };
   // clang-format off
   const Case cases[] = {
-      {nullptr,            nullptr,     nullptr, sixteen},
-      {nullptr,            "truecolor", nullptr, direct},
-      {"no-such-terminal", "24bit",     nullptr, direct},
-      {nullptr,            "yes",       nullptr, sixteen},
-      {"xterm-256color",   nullptr,     nullptr, palette256},
-      {"xterm-256color",   "truecolor", nullptr, direct},
-      {"xterm-256color",   "",          nullptr, palette256},
-      {"xterm-direct",     nullptr,     nullptr, direct},   // its RGB
-      {"screen.xterm-256color", nullptr, nullptr, palette256},
-      {"tmux-256color",    nullptr,     nullptr, palette256},
-      {"tmux-256color",    "truecolor", nullptr, direct},
-      {"rxvt-unicode-256color", nullptr, nullptr, palette256},
-      {"xterm-16color",    nullptr,     nullptr, sixteen},
-      {"linux",            nullptr,     nullptr, eight},
-      {"screen",           nullptr,     nullptr, eight},
-      {"vt220",            "truecolor", nullptr, none},     // no colours to begin with
-      {"xterm-256color",   "truecolor", "1",     none},
-      {nullptr,            nullptr,     "yes",   none},
-      {"xterm-256color",   nullptr,     "",      palette256}, // empty: not set
+      {nullptr,            nullptr,     nullptr, kSixteen},
+      {nullptr,            "truecolor", nullptr, kDirect},
+      {"no-such-terminal", "24bit",     nullptr, kDirect},
+      {nullptr,            "yes",       nullptr, kSixteen},
+      {"xterm-256color",   nullptr,     nullptr, kPalette256},
+      {"xterm-256color",   "truecolor", nullptr, kDirect},
+      {"xterm-256color",   "",          nullptr, kPalette256},
+      {"xterm-direct",     nullptr,     nullptr, kDirect},   // its RGB
+      {"screen.xterm-256color", nullptr, nullptr, kPalette256},
+      {"tmux-256color",    nullptr,     nullptr, kPalette256},
+      {"tmux-256color",    "truecolor", nullptr, kDirect},
+      {"rxvt-unicode-256color", nullptr, nullptr, kPalette256},
+      {"xterm-16color",    nullptr,     nullptr, kSixteen},
+      {"linux",            nullptr,     nullptr, kEight},
+      {"screen",           nullptr,     nullptr, kEight},
+      {"vt220",            "truecolor", nullptr, kNone},     // no colours to begin with
+      {"xterm-256color",   "truecolor", "1",     kNone},
+      {nullptr,            nullptr,     "yes",   kNone},
+      {"xterm-256color",   nullptr,     "",      kPalette256}, // empty: not set
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -75,10 +75,10 @@ TEST(ColourDepth, EveryPcColourHasItsFormInEachDepth) {
   for (const char* colorTerm : {"truecolor", static_cast<const char*>(nullptr)}) {
     const TerminalCapabilities caps = readTerminalDescription("xterm-256color", {colorTerm, nullptr}).caps;
     for (std::size_t n = 0; n < 16; ++n) {
-      const Rgb rgb = pcPalette[n];
+      const Rgb rgb = kPcPalette[n];
       const std::string wanted = colorTerm ? "38;2;" + std::to_string(rgb.red) + ";" + std::to_string(rgb.green) + ";" +
                                                  std::to_string(rgb.blue)
-                                           : "38;5;" + std::to_string(pcPaletteEntries[n]);
+                                           : "38;5;" + std::to_string(kPcPaletteEntries[n]);
       EXPECT_EQ(caps.foregroundParameters[n], wanted) << n;
       if (n < 8) {
         EXPECT_EQ(caps.backgroundParameters[n], "4" + wanted.substr(1)) << n;
@@ -95,10 +95,10 @@ TEST(ColourDepth, TheChosenPaletteEntriesAreTheNearest) {
   };
   const int errors[16] = {0, 5, 5, 5, 5, 5, 10, 2, 3, 10, 10, 10, 10, 10, 10, 0};
   for (std::size_t n = 0; n < 16; ++n) {
-    const int chosen = largestError(paletteEntryColour(pcPaletteEntries[n]), pcPalette[n]);
+    const int chosen = largestError(paletteEntryColour(kPcPaletteEntries[n]), kPcPalette[n]);
     EXPECT_EQ(chosen, errors[n]) << n;
     for (int index = 16; index < 256; ++index) {
-      EXPECT_GE(largestError(paletteEntryColour(index), pcPalette[n]), chosen) << n << " " << index;
+      EXPECT_GE(largestError(paletteEntryColour(index), kPcPalette[n]), chosen) << n << " " << index;
     }
   }
 }

@@ -30,7 +30,7 @@ struct ParameterCase {
 };
 
 // clang-format off
-const ParameterCase parameterCases[] = {
+const ParameterCase kParameterCases[] = {
     {"\x1b[%i%p1%d;%p2%dH", 2, true},
     {"\x1b[%p1%dA", 1, true},
     {"\x1b[?25l", 0, true},
@@ -48,7 +48,7 @@ const ParameterCase parameterCases[] = {
 // clang-format on
 
 TEST(TerminfoParameters, OnlyCapabilitiesOfNumberParametersAreTaken) {
-  for (const auto& c : parameterCases) {
+  for (const auto& c : kParameterCases) {
     EXPECT_EQ(takesOnlyNumbers(c.capability, c.count), c.numbers) << c.capability << " with " << c.count;
   }
 }
@@ -112,7 +112,7 @@ struct EntryChange {
   bool (*holds)(const TerminalCapabilities&);
 };
 
-const EntryChange entryChanges[] = {
+const EntryChange kEntryChanges[] = {
     {"no cup", "cup", nullptr, "the terminal (TERM=t) cannot place the cursor", nullptr},
     {"%s in cup", "cup", "\x1b[%i%p1%s;%p2%dH", "the terminal (TERM=t) cannot place the cursor", nullptr},
     {"%l in cup", "cup", "\x1b[%i%p1%l%d;%p2%dH", "the terminal (TERM=t) cannot place the cursor", nullptr},
@@ -132,7 +132,7 @@ const EntryChange entryChanges[] = {
 };
 
 TEST(TerminalDescription, ACapabilityWhoseParametersAreNotNumbersCountsAsAbsent) {
-  for (const auto& change : entryChanges) {
+  for (const auto& change : kEntryChanges) {
     SCOPED_TRACE(change.what);
     TerminfoEntry entry = xtermLike();
     if (change.value) {
@@ -164,7 +164,7 @@ struct Expected {
 };
 
 // clang-format off
-const Expected readmeEntries[] = {
+const Expected kReadmeEntries[] = {
     {"xterm",                 true,  ColourSupport::eight,       "",        true,  true,  true,  true,  true},
     {"xterm-256color",        true,  ColourSupport::palette256,  "38;5;63", true,  true,  true,  true,  true},
     {"vte-256color",          true,  ColourSupport::palette256,  "38;5;63", true,  false, true,  true,  true},
@@ -181,7 +181,7 @@ const Expected readmeEntries[] = {
 // clang-format on
 
 TEST(TerminalDescription, TheEntriesTheReadmeListsYieldWhatItSays) {
-  for (const auto& want : readmeEntries) {
+  for (const auto& want : kReadmeEntries) {
     SCOPED_TRACE(want.term);
     const std::optional<TerminfoEntry> entry = readTerminfoEntry(want.term);
     if (!entry) {
@@ -309,7 +309,7 @@ TEST_F(CompiledEntry, CorruptionsAreFound) {
   EXPECT_NE(compiledEntryFault(withoutNuls(layout_.stringTable, layout_.tableSize)), "") << "string table";
   EXPECT_NE(compiledEntryFault(withoutNuls(layout_.extendedTable, layout_.extendedTableSize)), "")
       << "extended string table";
-  std::string tooLong = bytes_ + std::string(largestCompiledEntry, '\0');
+  std::string tooLong = bytes_ + std::string(kLargestCompiledEntry, '\0');
   EXPECT_NE(compiledEntryFault(tooLong), "");
 }
 

@@ -10,8 +10,8 @@
 namespace trelkova::testing {
 namespace {
 
-constexpr std::string_view fixedHeader = "name,output_voltage,max_current,max_input_voltage,min_input_voltage\n";
-constexpr std::string_view adjustableHeader =
+constexpr std::string_view kFixedHeader = "name,output_voltage,max_current,max_input_voltage,min_input_voltage\n";
+constexpr std::string_view kAdjustableHeader =
     "name,max_output_voltage,min_output_voltage,max_current,max_input_voltage\n";
 
 struct BundledCatalogue {
@@ -21,13 +21,13 @@ struct BundledCatalogue {
   std::size_t size;
 };
 
-const BundledCatalogue bundled[] = {
+const BundledCatalogue kBundled[] = {
     {"fixed", "fixed.csv", "FXDICREG.DAT", 25 * 20},
     {"adjustable", "adjustable.csv", "VARICREG.DAT", 5 * 28},
 };
 
 TEST(RegcatBuild, BundledCatalogueRoundTripsThroughTheDataFile) {
-  for (const BundledCatalogue& c : bundled) {
+  for (const BundledCatalogue& c : kBundled) {
     SCOPED_TRACE(c.source);
     ScratchFolder folder;
     const RegcatResult built = runInProcess({"build", c.kind, sourceFile(c.source), folder / c.dataFile});
@@ -46,18 +46,18 @@ TEST(RegcatBuild, BundledCatalogueRoundTripsThroughTheDataFile) {
 }
 
 TEST(RegcatBuild, TheBuildTreeHoldsTheBundledCatalogue) {
-  for (const BundledCatalogue& c : bundled) {
+  for (const BundledCatalogue& c : kBundled) {
     SCOPED_TRACE(c.dataFile);
     ASSERT_EQ(readFile(bundledDataFile(c.dataFile)).size(), c.size);
     const RegcatResult dumped = runInProcess({"dump", bundledDataFile(c.dataFile)});
     EXPECT_EQ(dumped.out, pageFieldsOf(c.source));
-    EXPECT_EQ(readFile(bundledCatalogueFolder + "/" + c.source), readFile(sourceFile(c.source)));
+    EXPECT_EQ(readFile(kBundledCatalogueFolder + "/" + c.source), readFile(sourceFile(c.source)));
   }
 }
 
 TEST(RegcatBuild, FixedRecordHasItsExactBytes) {
   ScratchFolder folder;
-  writeFile(folder / "fixed.csv", std::string(fixedHeader) + "7805,5,1.5,35,7\n7905,-5,1.5,-35,-7\n");
+  writeFile(folder / "fixed.csv", std::string(kFixedHeader) + "7805,5,1.5,35,7\n7905,-5,1.5,-35,-7\n");
   ASSERT_EQ(runInProcess({"build", "fixed", folder / "fixed.csv", folder / "FXDICREG.DAT"}).status, 0);
   const std::vector<std::uint8_t> expected = {
       // 7805: name, 5, 1.5 (0x3FC00000), 35, 7, unused tail
@@ -69,7 +69,7 @@ TEST(RegcatBuild, FixedRecordHasItsExactBytes) {
 
 TEST(RegcatBuild, AdjustableRecordHasItsExactBytes) {
   ScratchFolder folder;
-  writeFile(folder / "adjustable.csv", std::string(adjustableHeader) + "LM317L,37,1.25,0.1,40\n");
+  writeFile(folder / "adjustable.csv", std::string(kAdjustableHeader) + "LM317L,37,1.25,0.1,40\n");
   ASSERT_EQ(runInProcess({"build", "adjustable", folder / "adjustable.csv", folder / "VARICREG.DAT"}).status, 0);
   const std::vector<std::uint8_t> expected = {'L',  'M',  '3',  '1',  '7', 'L', ' ', ' ', ' ',  // name filled to 9
                                               0x00, 0x00, 0x14, 0x42,                           // 37
@@ -95,7 +95,7 @@ TEST(RegcatBuild, TheProgramReadsWhatTheBuildWrote) {
 TEST(RegcatBuild, NamesAreCountedInCodePage437) {
   ScratchFolder folder;
   // Seven code page 437 characters, eight UTF-8 bytes: µ is code 230.
-  writeFile(folder / "fixed.csv", std::string(fixedHeader) +
+  writeFile(folder / "fixed.csv", std::string(kFixedHeader) +
                                       "\xC2\xB5"
                                       "A78L05,5,0.1,30,7\n");
   ASSERT_EQ(runInProcess({"build", "fixed", folder / "fixed.csv", folder / "FXDICREG.DAT"}).status, 0);
@@ -111,9 +111,9 @@ struct DataFault {
   std::string message;
 };
 
-std::string fixedRecords(std::string_view lines) { return std::string(fixedHeader) + std::string(lines); }
+std::string fixedRecords(std::string_view lines) { return std::string(kFixedHeader) + std::string(lines); }
 
-const std::string fullFixedHeader =
+const std::string kFullFixedHeader =
     "name,output_voltage,max_current,max_input_voltage,min_input_voltage,page,maker,datasheet,source_table,package,"
     "abs_max_input_voltage,dropout_voltage,quiescent_current_ma,theta_ja,theta_jc,max_junction_temp,current_limit,"
     "current_limit_differential,foldback_current,foldback_differential";
@@ -175,10 +175,10 @@ TEST(RegcatBuild, EachFaultStopsTheBuildNamingFileLineAndField) {
       {"header with an empty column", "name,,output_voltage,max_current,max_input_voltage,min_input_voltage\n",
        "in.csv:1: column 2 has no name"},
       {"stray quote", fixedRecords("78\"05,5,1.5,35,7\n"), "in.csv:2: a quote inside an unquoted field"},
-      {"no records", std::string(fixedHeader), "in.csv:1: no records after the header"},
-      {"empty file", "", "in.csv:1: no header; the first line names the columns: " + fullFixedHeader},
-      {"other kind's header", std::string(adjustableHeader) + "LM317,37,1.25,1.5,40\n",
-       "in.csv:1: this is the header of the adjustable catalogue; the fixed one reads: " + fullFixedHeader},
+      {"no records", std::string(kFixedHeader), "in.csv:1: no records after the header"},
+      {"empty file", "", "in.csv:1: no header; the first line names the columns: " + kFullFixedHeader},
+      {"other kind's header", std::string(kAdjustableHeader) + "LM317,37,1.25,1.5,40\n",
+       "in.csv:1: this is the header of the adjustable catalogue; the fixed one reads: " + kFullFixedHeader},
       {"unknown column", "name,output_voltage,max_current,max_input_voltage,min_input_voltage,volts\n",
        "in.csv:1: field volts: unknown column"},
       {"column missing from the catalogue form", "name,output_voltage,max_current,max_input_voltage,page\n",
@@ -211,7 +211,7 @@ TEST(RegcatBuild, AdjustableFieldsAreCheckedByTheirOwnTypes) {
   for (const auto& [line, message] : faults) {
     SCOPED_TRACE(line);
     ScratchFolder folder;
-    writeFile(folder / "adjustable.csv", std::string(adjustableHeader) + line + "\n");
+    writeFile(folder / "adjustable.csv", std::string(kAdjustableHeader) + line + "\n");
     const RegcatResult result =
         runInProcess({"build", "adjustable", folder / "adjustable.csv", folder / "VARICREG.DAT"});
     EXPECT_EQ(result.status, 1);
@@ -244,7 +244,7 @@ TEST(RegcatBuild, MoreRecordsThanPagesAreBuiltWithANote) {
   ScratchFolder folder;
   std::string lines;
   for (int i = 0; i < 6; ++i) lines += "LM317-" + std::to_string(i) + ",37,1.25,1.5,40\n";
-  writeFile(folder / "adjustable.csv", std::string(adjustableHeader) + lines);
+  writeFile(folder / "adjustable.csv", std::string(kAdjustableHeader) + lines);
   const RegcatResult result = runInProcess({"build", "adjustable", folder / "adjustable.csv", folder / "V.DAT"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "regcat: note: 6 records; the program shows only the first 5\n");
@@ -315,7 +315,7 @@ struct Implausible {
   std::string message;
 };
 
-const std::string fullAdjustableHeader =
+const std::string kFullAdjustableHeader =
     "name,max_output_voltage,min_output_voltage,max_current,max_input_voltage,page,maker,datasheet,source_table,"
     "package,max_differential,dropout_voltage,quiescent_current_ma,theta_ja,theta_jc,max_junction_temp,current_limit,"
     "current_limit_differential,foldback_current,foldback_differential,reference_min,reference_typical,"
@@ -377,7 +377,7 @@ TEST(RegcatBuild, EachImplausibleRowIsRefusedWithItsLineAndField) {
   for (const Implausible& c : cases) {
     SCOPED_TRACE(c.row);
     ScratchFolder folder;
-    const std::string header = std::string(c.kind) == "fixed" ? fullFixedHeader : fullAdjustableHeader;
+    const std::string header = std::string(c.kind) == "fixed" ? kFullFixedHeader : kFullAdjustableHeader;
     writeFile(folder / "in.csv", header + "\n" + c.row + "\n");
     const RegcatResult result = runInProcess({"build", c.kind, folder / "in.csv", folder / "OUT.DAT"});
     if (c.message.empty()) {
@@ -391,7 +391,7 @@ TEST(RegcatBuild, EachImplausibleRowIsRefusedWithItsLineAndField) {
 }
 
 TEST(RegcatBuild, NamesAndPagesAreCheckedAcrossTheCatalogue) {
-  const std::string fixed = fullFixedHeader + "\n";
+  const std::string fixed = kFullFixedHeader + "\n";
   const std::pair<std::string, std::string> cases[] = {
       {fixed + "7805,5,1.5,25,7,1,,,,,,,,,,,,,,\n7806,6,1.5,25,8,2,,,,,,,,,,,,,,\n", ""},
       {fixed + "7805,5,1.5,25,7,1,,,,,,,,,,,,,,\nlm7805,5,1.5,25,7,,,,,,,,,,,,,,,\n7805,5,1.5,25,7,,,,,,,,,,,,,,,\n",
@@ -421,13 +421,13 @@ TEST(RegcatBuild, NamesAndPagesAreCheckedAcrossTheCatalogue) {
 
 TEST(RegcatBuild, PageRowsAreWrittenInPageOrderAndOnlyTheirPageFields) {
   ScratchFolder folder;
-  writeFile(folder / "in.csv", fullFixedHeader + "\n" +
+  writeFile(folder / "in.csv", kFullFixedHeader + "\n" +
                                    "7812,12,1.5,30,15,2,maker,sheet,table,TO-220,35,2,8,65,5,125,2.2,5,0.2,30\n"
                                    "LM1117-3.3,3.3,0.8,15,4.75,,,,,SOT-223,20,1.3,10,136,15,125,0.8,5,,\n"
                                    "7805,5,1.5,25,7,1,,,,TO-220,35,2,8,65,5,125,2.2,5,0.2,30\n");
   ASSERT_EQ(runInProcess({"build", "fixed", folder / "in.csv", folder / "OUT.DAT"}).status, 0);
   const RegcatResult dumped = runInProcess({"dump", "--kind", "fixed", folder / "OUT.DAT"});
-  EXPECT_EQ(dumped.out, std::string(fixedHeader) + "7805,5,1.5,25,7\n7812,12,1.5,30,15\n");
+  EXPECT_EQ(dumped.out, std::string(kFixedHeader) + "7805,5,1.5,25,7\n7812,12,1.5,30,15\n");
 }
 
 }  // namespace

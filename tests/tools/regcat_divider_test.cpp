@@ -12,7 +12,7 @@ namespace {
 
 // The LM317 of the catalogue: reference 1.2 / 1.25 / 1.3 V, adjust pin 50 µA,
 // minimum load 10 mA (the datasheet's maximum).
-const DividerPart lm317{1.2, 1.25, 1.3, 50e-6, 0.010};
+const DividerPart kLm317{1.2, 1.25, 1.3, 50e-6, 0.010};
 
 struct DividerCase {
   const char* what;
@@ -26,12 +26,12 @@ TEST(ResistorDivider, TheNearestPairWhoseR1CarriesTheMinimumLoad) {
   const DividerCase cases[] = {
       // R1 at most 1.2 V / 10 mA = 120 Ω, from 60 Ω up: 110/180 gives 1.25 * 2.63636 + 0.009 = 3.3045 V,
       // nearer than 120/200 (3.3433) or 91/150 (3.3179).
-      {"3.3 V, E24, 10 mA", lm317, 3.3, "E24", 110, 180, 3.304455},
+      {"3.3 V, E24, 10 mA", kLm317, 3.3, "E24", 110, 180, 3.304455},
       // With 5 mA R1 may reach 240 Ω: the classic 240/390, 1.25 * 2.625 + 0.0195 = 3.30075 V.
       {"3.3 V, E24, 5 mA", {1.2, 1.25, 1.3, 50e-6, 0.005}, 3.3, "E24", 240, 390, 3.30075},
       // E12 has no 240: from 60 to 120 Ω the nearest is 68/120, 3.462 V, 4.9 % off; so R1 goes down to
       // 12 Ω and 33/56 gives 1.25 * (1 + 56/33) + 50 µA * 56 = 3.37401 V, the nearest of all.
-      {"3.3 V, E12, 10 mA", lm317, 3.3, "E12", 33, 56, 3.374012},
+      {"3.3 V, E12, 10 mA", kLm317, 3.3, "E12", 33, 56, 3.374012},
   };
   for (const DividerCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -44,7 +44,7 @@ TEST(ResistorDivider, TheNearestPairWhoseR1CarriesTheMinimumLoad) {
 }
 
 TEST(ResistorDivider, TheSpreadTakesTheReferenceAndTheResistorsAtTheirEnds) {
-  const std::optional<DividerChoice> choice = chooseDivider(lm317, 3.3, *eSeriesNamed("E24"), 0.05);
+  const std::optional<DividerChoice> choice = chooseDivider(kLm317, 3.3, *eSeriesNamed("E24"), 0.05);
   ASSERT_TRUE(choice);
   // Lowest: 1.2 * (1 + 171 / 115.5) + 50 µA * 171; highest: 1.3 * (1 + 189 / 104.5) + 50 µA * 189.
   EXPECT_NEAR(choice->lowest, 1.2 * (1 + 171 / 115.5) + 50e-6 * 171, 1e-9);
@@ -56,7 +56,7 @@ TEST(ResistorDivider, TheSpreadTakesTheReferenceAndTheResistorsAtTheirEnds) {
 // E96 ratios step by about 2.4 % whatever R1 is: from 60 to 120 Ω the nearest
 // pair is 115/187, 1.25 * (1 + 187/115) + 50 µA * 187 = 3.29196 V (every pair tried by hand).
 TEST(ResistorDivider, E96PairsStepByTheirRatio) {
-  const std::optional<DividerChoice> choice = chooseDivider(lm317, 3.3, *eSeriesNamed("e96"), 0.01);
+  const std::optional<DividerChoice> choice = chooseDivider(kLm317, 3.3, *eSeriesNamed("e96"), 0.01);
   ASSERT_TRUE(choice);
   EXPECT_EQ(choice->r1, 115);
   EXPECT_EQ(choice->r2, 187);
@@ -67,7 +67,7 @@ TEST(ResistorDivider, E96PairsStepByTheirRatio) {
 // nearest pair: for 5 V, 100/300 gives 1.25 * 4 + 50 µA * 300 = 5.015 V, nearer
 // than 120/360 (1.25 * 4 + 50 µA * 360 = 5.018 V), which would be exact without it.
 TEST(ResistorDivider, TheAdjustPinCurrentChangesThePair) {
-  const std::optional<DividerChoice> choice = chooseDivider(lm317, 5, *eSeriesNamed("E24"), 0.05);
+  const std::optional<DividerChoice> choice = chooseDivider(kLm317, 5, *eSeriesNamed("E24"), 0.05);
   ASSERT_TRUE(choice);
   EXPECT_EQ(choice->r1, 100);
   EXPECT_EQ(choice->r2, 300);
@@ -76,19 +76,19 @@ TEST(ResistorDivider, TheAdjustPinCurrentChangesThePair) {
 
 TEST(ResistorDivider, TheReferenceItselfPutsTheAdjustPinToGround) {
   // R1 carries the 10 mA minimum load: at most 1.2 V / 10 mA = 120 Ω, which E24 has.
-  const std::optional<DividerChoice> choice = chooseDivider(lm317, 1.25, *eSeriesNamed("E24"), 0.05);
+  const std::optional<DividerChoice> choice = chooseDivider(kLm317, 1.25, *eSeriesNamed("E24"), 0.05);
   ASSERT_TRUE(choice);
   EXPECT_TRUE(choice->adjustToGround);
   EXPECT_EQ(choice->r1, 120);
   EXPECT_EQ(choice->r2, 0);
   EXPECT_NEAR(choice->lowest, 1.2, 1e-12);
   EXPECT_NEAR(choice->highest, 1.3, 1e-12);
-  EXPECT_FALSE(chooseDivider(lm317, 1.2, *eSeriesNamed("E24"), 0.05));
+  EXPECT_FALSE(chooseDivider(kLm317, 1.2, *eSeriesNamed("E24"), 0.05));
   EXPECT_FALSE(eSeriesNamed("E6"));
 }
 
 TEST(ResistorDivider, TheMaximumAdjustCurrentWidensTheSpreadAndTheResistorsTheirPower) {
-  DividerPart part = lm317;
+  DividerPart part = kLm317;
   part.adjustCurrentMax = 100e-6;
   const std::optional<DividerChoice> choice = chooseDivider(part, 3.3, *eSeriesNamed("E24"), 0.05);
   ASSERT_TRUE(choice);

@@ -5,7 +5,7 @@
 namespace trelkova::testing {
 namespace {
 
-constexpr std::string_view fixedHeader = "name,output_voltage,max_current,max_input_voltage,min_input_voltage\n";
+constexpr std::string_view kFixedHeader = "name,output_voltage,max_current,max_input_voltage,min_input_voltage\n";
 
 // The first bytes of the bundled fixed catalogue, as a shortened or damaged file.
 std::string bundledFixedPrefix(std::size_t length) {
@@ -19,7 +19,7 @@ TEST(RegcatDump, AFileEndingInsideARecordShowsItsMissingBytesAsZeros) {
   const RegcatResult result = runInProcess({"dump", folder / "FXDICREG.DAT"});
   EXPECT_EQ(result.status, 0);
   // 0x0000 in the high half of the single leaves 0, and the missing input voltages are 0.
-  EXPECT_EQ(result.out, std::string(fixedHeader) + "7805,5,1.5,25,7\n7806,6,1.5,25,8\n7808,8,0,0,0\n");
+  EXPECT_EQ(result.out, std::string(kFixedHeader) + "7805,5,1.5,25,7\n7806,6,1.5,25,8\n7808,8,0,0,0\n");
   EXPECT_EQ(result.err, "regcat: note: " + (folder / "FXDICREG.DAT") +
                             " ends inside record 3 (51 bytes): the last 6 of its 17 bytes are missing, shown as zeros\n"
                             "regcat: note: " +
@@ -69,7 +69,7 @@ TEST(RegcatDump, DamagedValuesAndZeroFilledNamesAreShownAsStored) {
 
 TEST(RegcatDump, NamesWithCommasQuotesAndGraphicsRoundTrip) {
   ScratchFolder folder;
-  const std::string csv = std::string(fixedHeader) +
+  const std::string csv = std::string(kFixedHeader) +
                           "\"7,8\",5,1.5,35,7\n"
                           "\"7\"\"8\",5,1.5,35,7\n"
                           " 78\xE2\x95\x90,5,1.5,35,7\n"  // a leading blank and the double line of code 205

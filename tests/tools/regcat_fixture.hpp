@@ -110,7 +110,7 @@ inline std::string bundledDataFile(std::string_view name) {
 }
 
 // The folder of the catalogue sources as the build installs them beside the data files.
-inline const std::string bundledCatalogueFolder = TRELKOVA_BUILD_DIR "/share/trelkova/catalogue";
+inline const std::string kBundledCatalogueFolder = TRELKOVA_BUILD_DIR "/share/trelkova/catalogue";
 
 // What dump shows of a bundled catalogue source: its page rows in page order,
 // their first five fields (the data file's), under the five column names.

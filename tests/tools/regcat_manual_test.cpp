@@ -10,14 +10,14 @@
 namespace trelkova::testing {
 namespace {
 
-const std::string manual = readFile(TRELKOVA_SOURCE_DIR "/docs/man/regcat.1");
+const std::string kManual = readFile(TRELKOVA_SOURCE_DIR "/docs/man/regcat.1");
 
 // The text of a section, from its .SH line to the next.
 std::string section(std::string_view name) {
-  const std::size_t start = manual.find("\n.SH " + std::string(name) + "\n");
+  const std::size_t start = kManual.find("\n.SH " + std::string(name) + "\n");
   if (start == std::string::npos) return {};
-  const std::size_t end = manual.find("\n.SH ", start + 1);
-  return manual.substr(start, end - start);
+  const std::size_t end = kManual.find("\n.SH ", start + 1);
+  return kManual.substr(start, end - start);
 }
 
 std::string unescaped(std::string text) {
@@ -32,7 +32,7 @@ TEST(RegcatManual, ListsEveryOptionOfTheTableAndNoOther) {
   }
   std::set<std::string> manualOptions;
   const std::regex option(R"(\\-\\-[a-z][a-z0-9]*(\\-[a-z0-9]+)*)");
-  for (auto it = std::sregex_iterator(manual.begin(), manual.end(), option); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(kManual.begin(), kManual.end(), option); it != std::sregex_iterator(); ++it) {
     manualOptions.insert(unescaped(it->str()));
   }
   EXPECT_EQ(manualOptions, table);

@@ -7,22 +7,22 @@
 namespace trelkova::testing {
 namespace {
 
-constexpr std::string_view fixedHeader = "name,output_voltage,max_current,max_input_voltage,min_input_voltage\n";
+constexpr std::string_view kFixedHeader = "name,output_voltage,max_current,max_input_voltage,min_input_voltage\n";
 
 // What regcat prints is safe on a terminal: no byte of the input reaches it raw.
 TEST(RegcatMessages, ControlBytesAndInvalidUtf8AreShownEscaped) {
   const std::pair<std::string, std::string> cases[] = {
-      {std::string(fixedHeader) + "7805,5,\x1B[2J\x1B]0;title\x07,35,7\n",
+      {std::string(kFixedHeader) + "7805,5,\x1B[2J\x1B]0;title\x07,35,7\n",
        ":2: field max_current: \"\\x1B[2J\\x1B]0;title\\x07\" is not a number"},
-      {std::string(fixedHeader) + "7805,5,1\xFF\xFE,35,7\n", ":2: field max_current: \"1\\xFF\\xFE\" is not a number"},
+      {std::string(kFixedHeader) + "7805,5,1\xFF\xFE,35,7\n", ":2: field max_current: \"1\\xFF\\xFE\" is not a number"},
       // C1 controls in UTF-8 (CSI, OSC) act on terminals as their 7-bit forms do.
-      {std::string(fixedHeader) + "7805,5,\xC2\x9B"
-                                  "2J\xC2\x9D,35,7\n",
+      {std::string(kFixedHeader) + "7805,5,\xC2\x9B"
+                                   "2J\xC2\x9D,35,7\n",
        ":2: field max_current: \"\\xC2\\x9B2J\\xC2\\x9D\" is not a number"},
       {"name,output_voltage,max_current,max_input_voltage,min_input_voltage,\x1B[31mred\n",
        ":1: field \\x1B[31mred: unknown column"},
       // Well-formed UTF-8 stays as it is.
-      {std::string(fixedHeader) + "7805,5,1,35,7°\n", ":2: field min_input_voltage: \"7°\" is not a whole number"},
+      {std::string(kFixedHeader) + "7805,5,1,35,7°\n", ":2: field min_input_voltage: \"7°\" is not a whole number"},
   };
   for (const auto& [csv, message] : cases) {
     SCOPED_TRACE(message);
@@ -63,7 +63,7 @@ std::string utf32(std::string_view text) {
 }
 
 TEST(RegcatMessages, WideTextIsRefusedAsSuch) {
-  const std::string csv = std::string(fixedHeader) + "7805,5,1.5,35,7\n";
+  const std::string csv = std::string(kFixedHeader) + "7805,5,1.5,35,7\n";
   const std::pair<std::string, std::string> cases[] = {
       {"\xFF\xFE" + utf16(csv, false), "UTF-16 (little-endian)"},
       {"\xFE\xFF" + utf16(csv, true), "UTF-16 (big-endian)"},
@@ -84,7 +84,7 @@ TEST(RegcatMessages, WideTextIsRefusedAsSuch) {
   // A stray zero byte is the field's own fault.
   ScratchFolder folder;
   writeFile(folder / "in.csv",
-            std::string(fixedHeader) + "7805,5,1.5,35,7\n7806,6,1.5,35," + std::string(1, '\0') + "\n");
+            std::string(kFixedHeader) + "7805,5,1.5,35,7\n7806,6,1.5,35," + std::string(1, '\0') + "\n");
   const RegcatResult stray = runInProcess({"build", "fixed", folder / "in.csv", folder / "OUT.DAT"});
   EXPECT_EQ(stray.err,
             "regcat: " + (folder / "in.csv") + ":3: field min_input_voltage: \"\\x00\" is not a whole number\n");

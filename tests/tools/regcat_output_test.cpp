@@ -13,7 +13,7 @@
 namespace trelkova::testing {
 namespace {
 
-constexpr std::string_view fixedCsv =
+constexpr std::string_view kFixedCsv =
     "name,output_voltage,max_current,max_input_voltage,min_input_voltage\n"
     "7805,5,1.5,25,7\n";
 
@@ -90,7 +90,7 @@ TEST(RegcatBuildOutput, EachKindOfTargetIsWrittenAsItShouldBe) {
   for (const PathCase& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchFolder folder;
-    writeFile(folder / "in.csv", fixedCsv);
+    writeFile(folder / "in.csv", kFixedCsv);
     c.prepare(folder);
     const auto before = folder.names();
     const RegcatResult result = runInProcess({"build", "fixed", folder / "in.csv", folder / "out"});
@@ -110,7 +110,7 @@ TEST(RegcatBuildOutput, EachKindOfTargetIsWrittenAsItShouldBe) {
 
 TEST(RegcatBuildOutput, AFifoIsWrittenStraight) {
   ScratchFolder folder;
-  writeFile(folder / "in.csv", fixedCsv);
+  writeFile(folder / "in.csv", kFixedCsv);
   ASSERT_EQ(::mkfifo((folder / "out").c_str(), 0600), 0);
   // A reader first, so that the writer's open does not wait.
   const int reader = ::open((folder / "out").c_str(), O_RDONLY | O_NONBLOCK);
@@ -126,7 +126,7 @@ TEST(RegcatBuildOutput, AFifoIsWrittenStraight) {
 TEST(RegcatBuildOutput, TheOwnerIsKept) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file another owner";
   ScratchFolder folder;
-  writeFile(folder / "in.csv", fixedCsv);
+  writeFile(folder / "in.csv", kFixedCsv);
   writeFile(folder / "out", "old");
   ASSERT_EQ(::chown((folder / "out").c_str(), 12345, 23456), 0);
   ASSERT_EQ(runInProcess({"build", "fixed", folder / "in.csv", folder / "out"}).status, 0);
@@ -215,7 +215,7 @@ TEST(RegcatWriteErrors, AnEndingSignalRemovesTheTemporaryFile) {
 
 TEST(RegcatBoundedInput, EndlessOrHugeInputIsRefusedClearly) {
   ScratchFolder folder;
-  std::string huge(fixedCsv);
+  std::string huge(kFixedCsv);
   while (huge.size() <= (4u << 20)) huge += "7805,5,1.5,25,7\n";
   writeFile(folder / "huge.csv", huge);
   const std::pair<std::vector<std::string>, std::string> cases[] = {

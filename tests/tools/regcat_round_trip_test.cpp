@@ -16,9 +16,9 @@ struct Kind {
   const RecordLayout& layout;
 };
 
-const Kind kinds[] = {
-    {"fixed", "FXDICREG.DAT", fixedRecordLayout},
-    {"adjustable", "VARICREG.DAT", adjustableRecordLayout},
+const Kind kInds[] = {
+    {"fixed", "FXDICREG.DAT", kFixedRecordLayout},
+    {"adjustable", "VARICREG.DAT", kAdjustableRecordLayout},
 };
 
 void putBits(std::string& record, int offset, std::uint32_t bits) {
@@ -27,7 +27,7 @@ void putBits(std::string& record, int offset, std::uint32_t bits) {
 
 // Singles a damaged or hand-made data file may hold: every NaN, both
 // infinities, both zeros, the smallest and largest.
-const std::uint32_t oddSingles[] = {
+const std::uint32_t kOddSingles[] = {
     0x7FC00000, 0xFFC00000, 0x7FC00001, 0x7F800001, 0xFFFFFFFF, 0x7FBFFFFF, 0x7F800000, 0xFF800000,
     0x80000000, 0x00000000, 0x00000001, 0x807FFFFF, 0x7F7FFFFF, 0xFF7FFFFF, 0x3F800000,
 };
@@ -54,9 +54,9 @@ std::string recordFile(const RecordLayout& layout, std::mt19937& random, int cou
           break;
         }
         case FieldType::single:
-          putBits(
-              record, field.offset,
-              random() % 2 == 0 ? oddSingles[random() % std::size(oddSingles)] : static_cast<std::uint32_t>(random()));
+          putBits(record, field.offset,
+                  random() % 2 == 0 ? kOddSingles[random() % std::size(kOddSingles)]
+                                    : static_cast<std::uint32_t>(random()));
           break;
       }
     }
@@ -67,7 +67,7 @@ std::string recordFile(const RecordLayout& layout, std::mt19937& random, int cou
 
 TEST(RegcatRoundTrip, DumpThenBuildGivesTheSameBytesForAnyRecordFile) {
   std::mt19937 random(17);
-  for (const Kind& kind : kinds) {
+  for (const Kind& kind : kInds) {
     for (int trial = 0; trial < 40; ++trial) {
       SCOPED_TRACE(kind.name + " trial " + std::to_string(trial));
       ScratchFolder folder;

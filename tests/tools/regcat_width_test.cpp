@@ -20,7 +20,7 @@ std::size_t widestLine(const std::string& text) {
   return widest;
 }
 
-const std::vector<std::vector<std::string>> reports = {
+const std::vector<std::vector<std::string>> kReports = {
     {"find", "--volts", "5", "--amps", "0.5", "--input", "9-12"},
     {"find", "--volts", "5", "--amps", "1", "--input", "9"},
     {"find", "--volts", "15", "--amps", "0.1", "--input", "48"},
@@ -37,7 +37,7 @@ const std::vector<std::vector<std::string>> reports = {
 };
 
 TEST(RegcatWidth, EveryLineOfFindAndDividerFitsEightyColumns) {
-  for (const std::vector<std::string>& words : reports) {
+  for (const std::vector<std::string>& words : kReports) {
     SCOPED_TRACE(words[0] + " " + words[2]);
     const RegcatResult result = runExecutable(words);
     ASSERT_NE(result.out, "") << result.err;
@@ -46,8 +46,8 @@ TEST(RegcatWidth, EveryLineOfFindAndDividerFitsEightyColumns) {
 }
 
 TEST(RegcatWidth, WideGivesOneLinePerPart) {
-  const RegcatResult narrow = runExecutable(reports[0]);
-  std::vector<std::string> words = reports[0];
+  const RegcatResult narrow = runExecutable(kReports[0]);
+  std::vector<std::string> words = kReports[0];
   words.push_back("--wide");
   const RegcatResult wide = runExecutable(words);
   ASSERT_EQ(wide.status, narrow.status);

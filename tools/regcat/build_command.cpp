@@ -18,7 +18,7 @@ void buildCatalogue(const std::vector<std::string>& words, std::ostream& err) {
   const std::string& csvPath = arguments.positionals[1];
   const std::string& datPath = arguments.positionals[2];
 
-  ParsedCatalogue parsed = parseCatalogue(readWholeFile(csvPath, maxCatalogueBytes), *kind, csvPath);
+  ParsedCatalogue parsed = parseCatalogue(readWholeFile(csvPath, kMaxCatalogueBytes), *kind, csvPath);
   const std::vector<RecordSlot> slots = pageSlots(parsed, *kind, csvPath);
   replaceFileContents(datPath, joinSlots(slots));
   for (const std::string& warning : parsed.warnings) err << "regcat: warning: " << warning << '\n';

@@ -80,7 +80,7 @@ std::optional<std::string> notBeyond(double low, double high, std::string_view h
   return text(low) + " lies beyond " + std::string(highColumn) + " " + text(high);
 }
 
-const Rule commonRules[] = {
+const Rule kCommonRules[] = {
     {"dropout_voltage", aboveZero<&E::dropoutVoltage>},
     {"quiescent_current_ma", notNegative<&E::quiescentCurrentMa>},
     {"theta_ja", aboveZero<&E::thetaJa>},
@@ -120,7 +120,7 @@ const Rule commonRules[] = {
      }},
 };
 
-const Rule fixedRules[] = {
+const Rule kFixedRules[] = {
     {"output_voltage", finite<&E::outputVoltage>},
     {"max_current", finite<&E::maxCurrent>},
     {"max_input_voltage", finite<&E::maxInputVoltage>},
@@ -147,7 +147,7 @@ const Rule fixedRules[] = {
      }},
 };
 
-const Rule adjustableRules[] = {
+const Rule kAdjustableRules[] = {
     // A part rated only by its differential has no maximum output: the empty
     // field of a row without a page stands for that.
     {"max_output_voltage",
@@ -230,11 +230,11 @@ void checkCatalogue(const std::vector<CatalogueEntry>& entries, CatalogueKind ki
                     std::vector<std::string>* warnings) {
   const Outcome outcome{warnings};
   const std::span<const Rule> kindRules =
-      kind == CatalogueKind::fixed ? std::span<const Rule>(fixedRules) : std::span<const Rule>(adjustableRules);
+      kind == CatalogueKind::fixed ? std::span<const Rule>(kFixedRules) : std::span<const Rule>(kAdjustableRules);
   for (const E& e : entries) {
     // As warnings, the first problem of a part only: a NaN breaks every rule it is in.
     bool told = false;
-    for (const std::span<const Rule> rules : {kindRules, std::span<const Rule>(commonRules)}) {
+    for (const std::span<const Rule> rules : {kindRules, std::span<const Rule>(kCommonRules)}) {
       for (const Rule& rule : rules) {
         if (told) break;
         if (const std::optional<std::string> problem = rule.problem(e)) {

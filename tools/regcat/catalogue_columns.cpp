@@ -27,24 +27,24 @@ constexpr CatalogueColumn laterFigure(std::string_view name, std::optional<doubl
   return {name, R::figure, -1, nullptr, nullptr, member, true};
 }
 
-const CatalogueColumn fixedPageColumns[] = {
-    nameColumn(fixedRecordLayout),
-    pageValue(fixedRecordLayout, 1, &E::outputVoltage),
-    pageValue(fixedRecordLayout, 2, &E::maxCurrent),
-    pageValue(fixedRecordLayout, 3, &E::maxInputVoltage),
-    pageValue(fixedRecordLayout, 4, &E::minInputVoltage),
+const CatalogueColumn kFixedPageColumns[] = {
+    nameColumn(kFixedRecordLayout),
+    pageValue(kFixedRecordLayout, 1, &E::outputVoltage),
+    pageValue(kFixedRecordLayout, 2, &E::maxCurrent),
+    pageValue(kFixedRecordLayout, 3, &E::maxInputVoltage),
+    pageValue(kFixedRecordLayout, 4, &E::minInputVoltage),
 };
 
-const CatalogueColumn adjustablePageColumns[] = {
-    nameColumn(adjustableRecordLayout),
-    {adjustableRecordLayout.fields[1].name, R::pageValue, 1, &E::maxOutputVoltage, nullptr, nullptr, false, true},
-    pageValue(adjustableRecordLayout, 2, &E::minOutputVoltage),
-    pageValue(adjustableRecordLayout, 3, &E::maxCurrent),
-    pageValue(adjustableRecordLayout, 4, &E::maxInputVoltage),
+const CatalogueColumn kAdjustablePageColumns[] = {
+    nameColumn(kAdjustableRecordLayout),
+    {kAdjustableRecordLayout.fields[1].name, R::pageValue, 1, &E::maxOutputVoltage, nullptr, nullptr, false, true},
+    pageValue(kAdjustableRecordLayout, 2, &E::minOutputVoltage),
+    pageValue(kAdjustableRecordLayout, 3, &E::maxCurrent),
+    pageValue(kAdjustableRecordLayout, 4, &E::maxInputVoltage),
 };
 
 // Where the row's figures come from, the same for both kinds.
-const CatalogueColumn sourceColumns[] = {
+const CatalogueColumn kSourceColumns[] = {
     {"page", R::pageNumber, -1, nullptr, nullptr, nullptr},
     text("maker", &E::maker),
     text("datasheet", &E::datasheet),
@@ -54,10 +54,10 @@ const CatalogueColumn sourceColumns[] = {
 
 // The input limit: the absolute maximum of a fixed part, the input-output
 // differential of an adjustable one.
-const CatalogueColumn fixedLimitColumns[] = {figure("abs_max_input_voltage", &E::absMaxInputVoltage)};
-const CatalogueColumn adjustableLimitColumns[] = {figure("max_differential", &E::maxDifferential)};
+const CatalogueColumn kFixedLimitColumns[] = {figure("abs_max_input_voltage", &E::absMaxInputVoltage)};
+const CatalogueColumn kAdjustableLimitColumns[] = {figure("max_differential", &E::maxDifferential)};
 
-const CatalogueColumn ratingColumns[] = {
+const CatalogueColumn kRatingColumns[] = {
     figure("dropout_voltage", &E::dropoutVoltage),
     figure("quiescent_current_ma", &E::quiescentCurrentMa),
     figure("theta_ja", &E::thetaJa),
@@ -70,7 +70,7 @@ const CatalogueColumn ratingColumns[] = {
 };
 
 // clang-format off
-const CatalogueColumn referenceColumns[] = {
+const CatalogueColumn kReferenceColumns[] = {
     figure("reference_min", &E::referenceMin),
     figure("reference_typical", &E::referenceTypical),
     figure("reference_max", &E::referenceMax),
@@ -82,7 +82,7 @@ const CatalogueColumn referenceColumns[] = {
 // Added later, at the end of the rows: the exact figures beside the pages'
 // whole volts, the second points of the load-dependent figures, the surge
 // rating and the design notes.
-const CatalogueColumn fixedLaterColumns[] = {
+const CatalogueColumn kFixedLaterColumns[] = {
     laterFigure("exact_min_input_voltage", &E::exactMinInputVoltage),
     laterFigure("exact_max_input_voltage", &E::exactMaxInputVoltage),
     laterFigure("quiescent_no_load_ma", &E::quiescentNoLoadMa),
@@ -91,7 +91,7 @@ const CatalogueColumn fixedLaterColumns[] = {
     laterFigure("transient_input_voltage", &E::transientInputVoltage),
     laterFigure("transient_ms", &E::transientMs),
 };
-const CatalogueColumn adjustableLaterColumns[] = {
+const CatalogueColumn kAdjustableLaterColumns[] = {
     laterFigure("abs_max_input_voltage", &E::absMaxInputVoltage),
     laterFigure("adjust_current_max_ua", &E::adjustCurrentMaxUa),
     laterFigure("light_dropout_voltage", &E::lightDropoutVoltage),
@@ -109,10 +109,10 @@ std::vector<CatalogueColumn> joined(std::initializer_list<std::span<const Catalo
 
 std::span<const CatalogueColumn> catalogueColumns(CatalogueKind kind) {
   static const std::vector<CatalogueColumn> fixed =
-      joined({fixedPageColumns, sourceColumns, fixedLimitColumns, ratingColumns, fixedLaterColumns});
+      joined({kFixedPageColumns, kSourceColumns, kFixedLimitColumns, kRatingColumns, kFixedLaterColumns});
   static const std::vector<CatalogueColumn> adjustable =
-      joined({adjustablePageColumns, sourceColumns, adjustableLimitColumns, ratingColumns, referenceColumns,
-              adjustableLaterColumns});
+      joined({kAdjustablePageColumns, kSourceColumns, kAdjustableLimitColumns, kRatingColumns, kReferenceColumns,
+              kAdjustableLaterColumns});
   return kind == CatalogueKind::fixed ? fixed : adjustable;
 }
 

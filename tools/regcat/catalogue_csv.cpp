@@ -16,15 +16,15 @@ namespace trelkova {
 namespace {
 
 std::vector<std::string_view> splitLines(std::string_view csv, std::string_view sourceName) {
-  constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-  if (csv.starts_with(byteOrderMark)) csv.remove_prefix(byteOrderMark.size());
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (csv.starts_with(kByteOrderMark)) csv.remove_prefix(kByteOrderMark.size());
   std::vector<std::string_view> lines;
   while (!csv.empty()) {
     const std::size_t end = csv.find('\n');
     std::string_view line = csv.substr(0, end);
-    if (line.size() > maxCatalogueLineBytes) {
+    if (line.size() > kMaxCatalogueLineBytes) {
       failAtPlace({sourceName, static_cast<int>(lines.size() + 1)}, "",
-                  "the line is longer than " + std::to_string(maxCatalogueLineBytes) + " bytes" +
+                  "the line is longer than " + std::to_string(kMaxCatalogueLineBytes) + " bytes" +
                       (end == std::string_view::npos ? "" : " (" + std::to_string(line.size()) + ")"));
     }
     if (line.ends_with('\r')) line.remove_suffix(1);
@@ -250,8 +250,8 @@ CatalogueEntry parseRow(const std::vector<std::string>& fields, const HeaderForm
 }  // namespace
 
 ParsedCatalogue parseCatalogue(std::string_view csv, CatalogueKind kind, std::string_view sourceName) {
-  if (csv.size() > maxCatalogueBytes) {
-    failData(std::string(sourceName) + ": more than " + std::to_string(maxCatalogueBytes >> 20) +
+  if (csv.size() > kMaxCatalogueBytes) {
+    failData(std::string(sourceName) + ": more than " + std::to_string(kMaxCatalogueBytes >> 20) +
              " MiB; this is not a catalogue");
   }
   if (const std::string encoding = wideEncoding(csv); !encoding.empty()) {

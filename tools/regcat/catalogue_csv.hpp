@@ -18,8 +18,8 @@
 namespace trelkova {
 
 // Bounds on what is read, so that a runaway input fails clearly.
-inline constexpr std::size_t maxCatalogueBytes = 4 << 20;
-inline constexpr std::size_t maxCatalogueLineBytes = 4096;
+inline constexpr std::size_t kMaxCatalogueBytes = 4 << 20;
+inline constexpr std::size_t kMaxCatalogueLineBytes = 4096;
 
 struct ParsedCatalogue {
   std::vector<CatalogueEntry> entries;

@@ -43,8 +43,8 @@ std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at) {
     if ((next & 0xC0) != 0x80) return std::nullopt;
     cp = (cp << 6) | (next & 0x3F);
   }
-  constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
   at += length;
   return cp;
 }
@@ -103,10 +103,10 @@ bool isBelowOne(std::string_view text) {
 // The bits of a NaN other than the two usual ones, as dump writes them:
 // nan(0x7FC00001). Nothing when the text is not of that form.
 std::optional<std::uint32_t> nanBits(std::string_view text) {
-  constexpr std::string_view start = "nan(0x";
-  if (text.size() != start.size() + 9 || !text.starts_with(start) || !text.ends_with(')')) return std::nullopt;
+  constexpr std::string_view kStart = "nan(0x";
+  if (text.size() != kStart.size() + 9 || !text.starts_with(kStart) || !text.ends_with(')')) return std::nullopt;
   std::uint32_t bits = 0;
-  const char* digits = text.data() + start.size();
+  const char* digits = text.data() + kStart.size();
   const auto [end, ec] = std::from_chars(digits, digits + 8, bits, 16);
   if (ec != std::errc{} || end != digits + 8) return std::nullopt;
   return bits;

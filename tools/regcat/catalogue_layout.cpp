@@ -10,16 +10,16 @@ namespace trelkova {
 
 namespace {
 
-constexpr CatalogueLayout fixedLayout{
+constexpr CatalogueLayout kFixedLayout{
     .kind = CatalogueKind::fixed,
     .kindName = "fixed",
-    .records = fixedRecordLayout,
+    .records = kFixedRecordLayout,
 };
 
-constexpr CatalogueLayout adjustableLayout{
+constexpr CatalogueLayout kAdjustableLayout{
     .kind = CatalogueKind::adjustable,
     .kindName = "adjustable",
-    .records = adjustableRecordLayout,
+    .records = kAdjustableRecordLayout,
 };
 
 std::string joinColumns(const CatalogueLayout& layout) {
@@ -34,11 +34,11 @@ std::string joinColumns(const CatalogueLayout& layout) {
 }  // namespace
 
 const CatalogueLayout& catalogueLayout(CatalogueKind kind) {
-  return kind == CatalogueKind::fixed ? fixedLayout : adjustableLayout;
+  return kind == CatalogueKind::fixed ? kFixedLayout : kAdjustableLayout;
 }
 
 std::optional<CatalogueKind> kindFromName(std::string_view name) {
-  for (const CatalogueLayout* layout : {&fixedLayout, &adjustableLayout}) {
+  for (const CatalogueLayout* layout : {&kFixedLayout, &kAdjustableLayout}) {
     if (name == layout->kindName) return layout->kind;
   }
   return std::nullopt;
@@ -47,15 +47,15 @@ std::optional<CatalogueKind> kindFromName(std::string_view name) {
 std::optional<CatalogueKind> kindFromFileName(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   const std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  for (const CatalogueLayout* layout : {&fixedLayout, &adjustableLayout}) {
+  for (const CatalogueLayout* layout : {&kFixedLayout, &kAdjustableLayout}) {
     if (textEqualsIgnoringCase(base, layout->records.fileName)) return layout->kind;
   }
   return std::nullopt;
 }
 
 std::string_view csvHeader(CatalogueKind kind) {
-  static const std::string fixedHeader = joinColumns(fixedLayout);
-  static const std::string adjustableHeader = joinColumns(adjustableLayout);
+  static const std::string fixedHeader = joinColumns(kFixedLayout);
+  static const std::string adjustableHeader = joinColumns(kAdjustableLayout);
   return kind == CatalogueKind::fixed ? fixedHeader : adjustableHeader;
 }
 

@@ -36,13 +36,13 @@ LoadedCatalogue loadCatalogue(CatalogueKind kind, const std::string& folder) {
       failData(csv + ": a symbolic link to " + target + ", which is not there");
     }
     loaded.source = csv;
-    loaded.entries = parseCatalogue(readWholeFile(csv, maxCatalogueBytes), kind, csv).entries;
+    loaded.entries = parseCatalogue(readWholeFile(csv, kMaxCatalogueBytes), kind, csv).entries;
     checkCatalogue(loaded.entries, kind, csv);
     return loaded;
   }
   loaded.source = folder + "/" + std::string(layout.records.fileName);
   loaded.pagesOnly = true;
-  CatalogueContent content = splitIntoSlots(readWholeFile(loaded.source, maxCatalogueBytes), kind);
+  CatalogueContent content = splitIntoSlots(readWholeFile(loaded.source, kMaxCatalogueBytes), kind);
   // Only the records the program has pages for.
   if (content.slots.size() > static_cast<std::size_t>(layout.records.pages)) content.slots.resize(layout.records.pages);
   loaded.entries = entriesFromSlots(content.slots, kind);

@@ -9,11 +9,11 @@ namespace {
 
 using enum ValueKind;
 
-const OptionSpec dumpOptions[] = {
+const OptionSpec kDumpOptions[] = {
     {"--kind", "KIND", kind, "fixed or adjustable; else told by the file name"},
 };
 
-const OptionSpec findOptions[] = {
+const OptionSpec kFindOptions[] = {
     {"--volts", "V", text, "the output voltage, e.g. 5V, 3.3, -12"},
     {"--amps", "A", text, "the load current, e.g. 800mA, 0.8A"},
     {"--input", "VIN|LOW-HIGH", text, "the supply, or its range, e.g. 12, 10.8-13.2"},
@@ -27,7 +27,7 @@ const OptionSpec findOptions[] = {
     {"--wide", "", none, "the wide table, whatever the terminal's width"},
 };
 
-const OptionSpec dividerOptions[] = {
+const OptionSpec kDividerOptions[] = {
     {"--volts", "V", text, "the output voltage"},
     {"--part", "NAME", part, "the adjustable part (default LM317)"},
     {"--series", "E12|E24|E96", series, "the resistor series (default E24)"},
@@ -38,10 +38,10 @@ const OptionSpec dividerOptions[] = {
     {"--wide", "", none, "the wide layout, whatever the terminal's width"},
 };
 
-const ValueKind buildPositionals[] = {kind, file, file};
-const ValueKind dumpPositionals[] = {file};
+const ValueKind kBuildPositionals[] = {kind, file, file};
+const ValueKind kDumpPositionals[] = {file};
 
-const CommandSpec commands[] = {
+const CommandSpec kCommands[] = {
     {"build",
      "checks a CSV source and writes its data file",
      "regcat build fixed|adjustable IN.csv OUT.DAT",
@@ -57,7 +57,7 @@ fault left as it was; a symbolic link is followed; a device or FIFO is
 written straight.
 )",
      {},
-     buildPositionals},
+     kBuildPositionals},
     {"dump", "writes a data file's records as CSV", "regcat dump [--kind fixed|adjustable] [FILE.DAT]",
      R"(Writes the records of FILE.DAT on standard output as CSV of their page
 fields, which build reads back to the same bytes (NaN, infinity and -0
@@ -65,7 +65,7 @@ included). The kind comes from the file name unless --kind gives it.
 Without FILE.DAT, the installed data files: the one of --kind, or else
 both, fixed first, a blank line between them.
 )",
-     dumpOptions, dumpPositionals},
+     kDumpOptions, kDumpPositionals},
     {"find",
      "lists the parts that meet a need, best first",
      R"(regcat find --volts V --amps A --input VIN|LOW-HIGH [--ambient T]
@@ -93,7 +93,7 @@ columns; --wide (or a wider terminal) gives one line per part. The
 catalogue is read from DIR (its CSV sources, or else its data files, which
 have no datasheet figures), or else from the installed catalogue.
 )",
-     findOptions,
+     kFindOptions,
      {}},
     {"divider",
      "chooses the resistors that set an adjustable part",
@@ -111,11 +111,11 @@ Shown: each resistor's power and rating, the spread of the output
 load, an output beyond the part's rating) and the datasheet's capacitor and
 protection-diode notes. 80 columns unless --wide.
 )",
-     dividerOptions,
+     kDividerOptions,
      {}},
 };
 
-constexpr std::string_view exitStatusText =
+constexpr std::string_view kExitStatusText =
     R"(Exit status: 0 success; 1 bad data, a file that cannot be read or written, or
 no part found (find, divider); 2 bad usage. Messages go to standard error.
 )";
@@ -138,10 +138,10 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::span<const CommandSpec> regcatCommands() { return commands; }
+std::span<const CommandSpec> regcatCommands() { return kCommands; }
 
 const CommandSpec* commandNamed(std::string_view name) {
-  for (const CommandSpec& command : commands) {
+  for (const CommandSpec& command : kCommands) {
     if (command.name == name) return &command;
   }
   return nullptr;
@@ -184,7 +184,7 @@ std::string didYouMean(std::string_view typed, std::span<const std::string_view>
 
 std::string generalHelp() {
   std::string help = "Usage:";
-  for (const CommandSpec& command : commands) {
+  for (const CommandSpec& command : kCommands) {
     const std::string_view first = command.synopsis.substr(0, command.synopsis.find('\n'));
     help += (help == "Usage:" ? " " : "       ") + std::string(first) +
             (first.size() < command.synopsis.size() ? " ..." : "") + "\n";
@@ -197,13 +197,13 @@ which FXDICREG.DAT (fixed-output) and VARICREG.DAT (adjustable) hold.
 
 Commands:
 )";
-  for (const CommandSpec& command : commands) {
+  for (const CommandSpec& command : kCommands) {
     help += "  " + std::string(command.name) + std::string(10 - command.name.size(), ' ') +
             std::string(command.summary) + "\n";
   }
   help += "\nEach command's options: regcat help COMMAND, or regcat COMMAND --help.\n";
   help += "The manual: man regcat.\n\n";
-  help += exitStatusText;
+  help += kExitStatusText;
   return help;
 }
 
@@ -211,9 +211,10 @@ std::string commandHelp(const CommandSpec& command) {
   std::string synopsis;
   for (const char c : command.synopsis) synopsis += c == '\n' ? std::string("\n       ") : std::string(1, c);
   std::string help = "Usage: " + synopsis + "\n\n" + std::string(command.description) + "\nOptions:\n";
-  constexpr std::size_t helpColumn = 24;
+  constexpr std::size_t kHelpColumn = 24;
   const auto line = [&](std::string left, std::string_view text) {
-    left += left.size() < helpColumn ? std::string(helpColumn - left.size(), ' ') : "\n" + std::string(helpColumn, ' ');
+    left +=
+        left.size() < kHelpColumn ? std::string(kHelpColumn - left.size(), ' ') : "\n" + std::string(kHelpColumn, ' ');
     help += left + std::string(text) + "\n";
   };
   for (const OptionSpec& option : command.options) {
@@ -221,7 +222,7 @@ std::string commandHelp(const CommandSpec& command) {
   }
   line("  --help", "this help");
   help += "\n";
-  help += exitStatusText;
+  help += kExitStatusText;
   return help;
 }
 

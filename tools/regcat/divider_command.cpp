@@ -41,7 +41,7 @@ int chooseDividerResistors(const std::vector<std::string>& words, std::ostream& 
               " regulator; give --volts " + (part.negative() ? "negative" : "positive"));
   }
   const double target = std::fabs(request.volts);
-  if (target < std::fabs(part.minOutputVoltage) * (1 - referenceTargetFraction) ||
+  if (target < std::fabs(part.minOutputVoltage) * (1 - kReferenceTargetFraction) ||
       target > std::fabs(part.maxOutputVoltage) + 1e-9) {
     failData("divider: " + part.name + " gives " + outputRange(part) + ", not " + shortestText(target) + " V");
   }

@@ -31,7 +31,7 @@ std::string inputText(const DividerResult& result) {
   const CatalogueEntry& part = *result.part;
   const std::string sign = result.request.volts < 0 ? "-" : "";
   const bool assumed = !part.dropoutVoltage;
-  const double dropout = part.dropoutVoltage.value_or(adjustableHeadroomVolts);
+  const double dropout = part.dropoutVoltage.value_or(kAdjustableHeadroomVolts);
   std::string text = "Input: at least " + sign + fixedText(result.choice.highest + dropout, 2) +
                      " V (the highest output plus the " + shortestText(dropout) + " V dropout" +
                      (assumed ? ", assumed" : "") + ")";
@@ -69,7 +69,7 @@ std::string formatDividerReport(const DividerResult& result) {
   const CatalogueEntry& part = *result.part;
   const DividerChoice& choice = result.choice;
   const DividerPart& figures = result.figures;
-  const std::size_t width = result.request.wide ? 1000 : reportColumns;
+  const std::size_t width = result.request.wide ? 1000 : kReportColumns;
   const std::string sign = result.request.volts < 0 ? "-" : "";
   std::string out = part.name + " set to " + shortestText(result.request.volts) + " V with " +
                     std::string(result.request.series.name) + " resistors of " +
@@ -110,7 +110,7 @@ std::string formatDividerReport(const DividerResult& result) {
                  4, "  ", width);
   if (choice.widened) {
     out += wrapped("R1 was searched down to a tenth of its largest value: no pair above half of it came within " +
-                       fixedText(nearEnoughFraction * 100, 0) + " % of the target.",
+                       fixedText(kNearEnoughFraction * 100, 0) + " % of the target.",
                    4, "  ", width);
   }
   out += wrapped(inputText(result), 4, "  ", width);

@@ -15,7 +15,7 @@ namespace trelkova {
 namespace {
 
 // Where the program's data files are installed below its data root: its drive C's TRELKOVA folder.
-constexpr std::string_view installedDataFolder = "drive_c/TRELKOVA";
+constexpr std::string_view kInstalledDataFolder = "drive_c/TRELKOVA";
 
 std::optional<CatalogueKind> kindGiven(const CommandArguments& arguments) {
   const std::optional<std::string> typed = arguments.option("--kind");
@@ -70,7 +70,7 @@ void noteWhatTheCsvHides(const CatalogueContent& content, const CatalogueLayout&
 void dumpOne(const std::string& path, std::optional<CatalogueKind> given, const CommandArguments& arguments,
              std::ostream& out, std::ostream& err) {
   // The file first, so that a missing one is told as missing whatever its name.
-  const std::string bytes = readWholeFile(path, maxCatalogueBytes);
+  const std::string bytes = readWholeFile(path, kMaxCatalogueBytes);
   const CatalogueKind kind = given ? *given : kindToDump(arguments, path);
   const CatalogueContent content = splitIntoSlots(bytes, kind);
   out << formatCatalogueCsv(content.slots, kind);
@@ -93,7 +93,7 @@ void dumpCatalogue(const std::vector<std::string>& words, std::ostream& out, std
     if (given && kind != *given) continue;
     if (!first) out << '\n';
     first = false;
-    dumpOne(root + "/" + std::string(installedDataFolder) + "/" + std::string(catalogueLayout(kind).records.fileName),
+    dumpOne(root + "/" + std::string(kInstalledDataFolder) + "/" + std::string(catalogueLayout(kind).records.fileName),
             kind, arguments, out, err);
   }
 }

@@ -12,10 +12,10 @@ namespace trelkova {
 
 namespace {
 
-constexpr double plotWidth = 640, plotHeight = 400;
-constexpr double left = 60, right = 170, top = 40, bottom = 50;  // margins; the legend sits on the right
-constexpr int samples = 41;
-constexpr const char* colours[] = {"#1f77b4", "#2ca02c", "#ff7f0e", "#9467bd"};
+constexpr double kPlotWidth = 640, kPlotHeight = 400;
+constexpr double kLeft = 60, kRight = 170, kTop = 40, kBottom = 50;  // margins; the legend sits on the right
+constexpr int kSamples = 41;
+constexpr const char* kColours[] = {"#1f77b4", "#2ca02c", "#ff7f0e", "#9467bd"};
 
 std::string number(double value) { return fixedText(value, 1); }
 
@@ -49,7 +49,7 @@ std::string junctionPlotSvg(const FindResult& result) {
   std::vector<const Assessment*> chosen;
   for (const bool fitting : {true, false}) {
     for (const Assessment& a : result.assessments) {
-      if (a.fits == fitting && a.thermalKnown && chosen.size() < static_cast<std::size_t>(plottedParts)) {
+      if (a.fits == fitting && a.thermalKnown && chosen.size() < static_cast<std::size_t>(kPlottedParts)) {
         chosen.push_back(&a);
       }
     }
@@ -59,8 +59,8 @@ std::string junctionPlotSvg(const FindResult& result) {
   std::vector<double> limits;  // each part's junction limit, once
   for (const Assessment* a : chosen) {
     Curve curve{a, {}};
-    for (int i = 0; i < samples; ++i) {
-      const double input = low + (high - low) * i / (samples - 1);
+    for (int i = 0; i < kSamples; ++i) {
+      const double input = low + (high - low) * i / (kSamples - 1);
       curve.junction.push_back(*junctionAt(*a, job, input));
     }
     hottest = std::max(hottest, *std::max_element(curve.junction.begin(), curve.junction.end()));
@@ -73,54 +73,54 @@ std::string junctionPlotSvg(const FindResult& result) {
   }
   const double yLow = std::floor(std::min(job.ambient, 0.0) / 25) * 25;
   const double yHigh = std::ceil(std::min(std::max(hottest, limit + 15), 400.0) / 25) * 25;
-  const double innerWidth = plotWidth - left - right, innerHeight = plotHeight - top - bottom;
-  const auto x = [&](double input) { return left + (input - low) / (high - low) * innerWidth; };
+  const double innerWidth = kPlotWidth - kLeft - kRight, innerHeight = kPlotHeight - kTop - kBottom;
+  const auto x = [&](double input) { return kLeft + (input - low) / (high - low) * innerWidth; };
   const auto y = [&](double celsius) {
     const double clipped = std::clamp(celsius, yLow, yHigh);
-    return top + (yHigh - clipped) / (yHigh - yLow) * innerHeight;
+    return kTop + (yHigh - clipped) / (yHigh - yLow) * innerHeight;
   };
 
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(plotWidth) + "\" height=\"" +
-                    number(plotHeight) + "\" viewBox=\"0 0 " + number(plotWidth) + " " + number(plotHeight) +
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(kPlotWidth) + "\" height=\"" +
+                    number(kPlotHeight) + "\" viewBox=\"0 0 " + number(kPlotWidth) + " " + number(kPlotHeight) +
                     "\" font-family=\"sans-serif\" font-size=\"12\">\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  svg += "<text x=\"" + number(left) + "\" y=\"22\" font-size=\"14\">Junction temperature, " +
+  svg += "<text x=\"" + number(kLeft) + "\" y=\"22\" font-size=\"14\">Junction temperature, " +
          escaped(describeJob(job)) + ", ambient " + fixedText(job.ambient, 0) + " °C</text>\n";
   // Axes with five steps each.
   svg += "<g stroke=\"#ccc\">\n";
   for (int i = 0; i <= 5; ++i) {
     const double input = low + (high - low) * i / 5, celsius = yLow + (yHigh - yLow) * i / 5;
-    svg += "<line x1=\"" + number(x(input)) + "\" y1=\"" + number(top) + "\" x2=\"" + number(x(input)) + "\" y2=\"" +
-           number(top + innerHeight) + "\"/>\n";
-    svg += "<line x1=\"" + number(left) + "\" y1=\"" + number(y(celsius)) + "\" x2=\"" + number(left + innerWidth) +
+    svg += "<line x1=\"" + number(x(input)) + "\" y1=\"" + number(kTop) + "\" x2=\"" + number(x(input)) + "\" y2=\"" +
+           number(kTop + innerHeight) + "\"/>\n";
+    svg += "<line x1=\"" + number(kLeft) + "\" y1=\"" + number(y(celsius)) + "\" x2=\"" + number(kLeft + innerWidth) +
            "\" y2=\"" + number(y(celsius)) + "\"/>\n";
   }
   svg += "</g>\n<g text-anchor=\"middle\">\n";
   for (int i = 0; i <= 5; ++i) {
     const double input = low + (high - low) * i / 5;
-    svg += "<text x=\"" + number(x(input)) + "\" y=\"" + number(top + innerHeight + 16) + "\">" + fixedText(input, 2) +
+    svg += "<text x=\"" + number(x(input)) + "\" y=\"" + number(kTop + innerHeight + 16) + "\">" + fixedText(input, 2) +
            "</text>\n";
   }
-  svg += "<text x=\"" + number(left + innerWidth / 2) + "\" y=\"" + number(plotHeight - 12) +
+  svg += "<text x=\"" + number(kLeft + innerWidth / 2) + "\" y=\"" + number(kPlotHeight - 12) +
          "\">Input (V, magnitude)</text>\n</g>\n<g text-anchor=\"end\">\n";
   for (int i = 0; i <= 5; ++i) {
     const double celsius = yLow + (yHigh - yLow) * i / 5;
-    svg += "<text x=\"" + number(left - 6) + "\" y=\"" + number(y(celsius) + 4) + "\">" + fixedText(celsius, 0) +
+    svg += "<text x=\"" + number(kLeft - 6) + "\" y=\"" + number(y(celsius) + 4) + "\">" + fixedText(celsius, 0) +
            " °C</text>\n";
   }
   svg += "</g>\n";
   for (const double mark : limits) {
-    svg += "<line x1=\"" + number(left) + "\" y1=\"" + number(y(mark)) + "\" x2=\"" + number(left + innerWidth) +
+    svg += "<line x1=\"" + number(kLeft) + "\" y1=\"" + number(y(mark)) + "\" x2=\"" + number(kLeft + innerWidth) +
            "\" y2=\"" + number(y(mark)) + "\" stroke=\"#d62728\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n";
-    svg += "<text x=\"" + number(left + 4) + "\" y=\"" + number(y(mark) - 5) + "\" fill=\"#d62728\">Tj max " +
+    svg += "<text x=\"" + number(kLeft + 4) + "\" y=\"" + number(y(mark) - 5) + "\" fill=\"#d62728\">Tj max " +
            fixedText(mark, 0) + " °C</text>\n";
   }
   for (std::size_t c = 0; c < curves.size(); ++c) {
     const Curve& curve = curves[c];
-    const char* colour = colours[c % std::size(colours)];
+    const char* colour = kColours[c % std::size(kColours)];
     std::string points;
-    for (int i = 0; i < samples; ++i) {
-      const double input = low + (high - low) * i / (samples - 1);
+    for (int i = 0; i < kSamples; ++i) {
+      const double input = low + (high - low) * i / (kSamples - 1);
       points += (i ? " " : "") + number(x(input)) + "," + number(y(curve.junction[static_cast<std::size_t>(i)]));
     }
     svg += "<polyline fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"2\" points=\"" + points +
@@ -130,8 +130,8 @@ std::string junctionPlotSvg(const FindResult& result) {
                           : a.heatsinkTheta ? "θSA " + fixedText(*a.heatsinkTheta, 1) + " °C/W"
                           : a.copperTheta   ? "copper θJA " + fixedText(*a.copperTheta, 0)
                                             : "no heatsink";
-    const double legendY = top + 10 + static_cast<double>(c) * 34;
-    const double legendX = left + innerWidth + 12;
+    const double legendY = kTop + 10 + static_cast<double>(c) * 34;
+    const double legendX = kLeft + innerWidth + 12;
     svg += "<line x1=\"" + number(legendX) + "\" y1=\"" + number(legendY) + "\" x2=\"" + number(legendX + 18) +
            "\" y2=\"" + number(legendY) + "\" stroke=\"" + colour + "\" stroke-width=\"2\"/>\n";
     svg += "<text x=\"" + number(legendX + 24) + "\" y=\"" + number(legendY + 4) + "\">" + escaped(a.part->name) +
@@ -140,7 +140,7 @@ std::string junctionPlotSvg(const FindResult& result) {
            escaped(cooling) + "</text>\n";
   }
   if (curves.empty()) {
-    svg += "<text x=\"" + number(left + 10) + "\" y=\"" + number(top + 20) +
+    svg += "<text x=\"" + number(kLeft + 10) + "\" y=\"" + number(kTop + 20) +
            "\">No part with thermal figures offers this output.</text>\n";
   }
   return svg + "</svg>\n";

@@ -10,7 +10,7 @@
 namespace trelkova {
 
 // How many candidates the picture shows, best first.
-inline constexpr int plottedParts = 4;
+inline constexpr int kPlottedParts = 4;
 
 // The SVG text of the picture.
 std::string junctionPlotSvg(const FindResult& result);

@@ -61,7 +61,7 @@ std::string fitHeader(bool wide) {
 
 std::string formatTable(const FindResult& result) {
   const RegulatorJob& job = result.job;
-  const std::size_t width = result.wide ? 1000 : reportColumns;
+  const std::size_t width = result.wide ? 1000 : kReportColumns;
   std::string out = describeJob(job) + ", ambient " + fixedText(job.ambient, 0) + " °C\n";
   // Advice that the job wants a switching regulator comes before any linear part.
   if (result.advice) out += wrapped(*result.advice + ".", 8, "Advice: ", width);
@@ -103,9 +103,9 @@ std::string formatTable(const FindResult& result) {
     out += "\n" + wrapped(
                       "θSA is the largest heatsink-to-air resistance that keeps the junction at its limit, "
                       "allowing θCS " +
-                          fixedText(caseToSinkTheta, 1) +
+                          fixedText(kCaseToSinkTheta, 1) +
                           " °C/W between case and heatsink (a pad or mica washer with compound). A θSA below " +
-                          fixedText(practicalHeatsinkTheta, 0) +
+                          fixedText(kPracticalHeatsinkTheta, 0) +
                           " °C/W is refused: a large finned heatsink in free air reaches about that.",
                       0, "", width);
   }
@@ -163,10 +163,10 @@ std::string jsonString(std::string_view text) {
       out += '\\';
       out += c;
     } else if (byte < 0x20) {
-      constexpr char hex[] = "0123456789abcdef";
+      constexpr char kHex[] = "0123456789abcdef";
       out += "\\u00";
-      out += hex[byte >> 4];
-      out += hex[byte & 15];
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
     } else {
       out += c;
     }
@@ -190,7 +190,7 @@ std::string formatJson(const FindResult& result) {
                     ", \"input_low\": " + shortestText(job.inputLow) +
                     ", \"input_high\": " + shortestText(job.inputHigh) + ", \"ambient\": " + shortestText(job.ambient) +
                     "},\n";
-  out += "  \"theta_cs\": " + shortestText(caseToSinkTheta) + ",\n";
+  out += "  \"theta_cs\": " + shortestText(kCaseToSinkTheta) + ",\n";
   out += "  \"advice\": " + (result.advice ? jsonString(*result.advice) : std::string("null")) + ",\n";
   out += "  \"notes\": " + jsonList(result.notes) + ",\n";
   out += "  \"peak\": " + (job.peak ? shortestText(*job.peak) : std::string("null")) + ",\n";

@@ -19,7 +19,7 @@ struct UnitSpelling {
   bool prefixes;                // whether m, u, µ and k may stand before it
 };
 
-const UnitSpelling spellings[] = {
+const UnitSpelling kSpellings[] = {
     {Unit::volts, "volts (V)", {"v"}, true},
     {Unit::amperes, "amperes (A)", {"a"}, true},
     {Unit::celsius, "degrees Celsius (C)", {"c", "°c", "degc"}, false},
@@ -27,10 +27,10 @@ const UnitSpelling spellings[] = {
 };
 
 const UnitSpelling& spellingOf(Unit unit) {
-  for (const UnitSpelling& s : spellings) {
+  for (const UnitSpelling& s : kSpellings) {
     if (s.unit == unit) return s;
   }
-  return spellings[0];
+  return kSpellings[0];
 }
 
 std::string lowerCase(std::string_view text) {

@@ -11,12 +11,12 @@ namespace trelkova {
 #ifndef TRELKOVA_VERSION
 #define TRELKOVA_VERSION "unknown"
 #endif
-const std::string_view regcatVersion = TRELKOVA_VERSION;
+const std::string_view kRegcatVersion = TRELKOVA_VERSION;
 
 namespace {
 
 // The hidden command the shell completion scripts call.
-constexpr std::string_view completeCommand = "__complete";
+constexpr std::string_view kCompleteCommand = "__complete";
 
 std::vector<std::string_view> commandNames() {
   std::vector<std::string_view> names;
@@ -67,7 +67,7 @@ int runRegcat(const std::vector<std::string>& words, std::ostream& out, std::ost
   // Every message escaped, whoever writes it: no file name or field can act on the terminal.
   EscapingOutput errBuffer(rawErr);
   std::ostream err(&errBuffer);
-  if (!words.empty() && words.front() == completeCommand) {
+  if (!words.empty() && words.front() == kCompleteCommand) {
     completeWords({words.begin() + 1, words.end()}, out);
     return exitSuccess;
   }
@@ -77,7 +77,7 @@ int runRegcat(const std::vector<std::string>& words, std::ostream& out, std::ost
     return exitSuccess;
   }
   if (!words.empty() && words.front() == "--version") {
-    out << "regcat (trelkova) " << regcatVersion << '\n';
+    out << "regcat (trelkova) " << kRegcatVersion << '\n';
     return exitSuccess;
   }
   try {

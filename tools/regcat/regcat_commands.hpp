@@ -21,6 +21,6 @@ int chooseDividerResistors(const std::vector<std::string>& words, std::ostream& 
 // The hidden __complete: the shell completion's candidates for the last word.
 void completeWords(const std::vector<std::string>& words, std::ostream& out);
 
-extern const std::string_view regcatVersion;
+extern const std::string_view kRegcatVersion;
 
 }  // namespace trelkova

@@ -30,9 +30,9 @@ void checkInput(const CatalogueEntry& part, const RegulatorJob& job, Assessment&
   const double out = std::fabs(job.volts), low = std::fabs(job.inputLow), high = std::fabs(job.inputHigh);
   const double sign = job.volts;
   const std::optional<double> dropout = dropoutAt(part, job.amps);
-  a.dropout = dropout.value_or(isFixed(part) ? 0 : adjustableHeadroomVolts);
+  a.dropout = dropout.value_or(isFixed(part) ? 0 : kAdjustableHeadroomVolts);
   // A fixed part without a dropout figure is judged by its minimum input alone.
-  const double byDropout = dropout ? out + *dropout : isFixed(part) ? 0 : out + adjustableHeadroomVolts;
+  const double byDropout = dropout ? out + *dropout : isFixed(part) ? 0 : out + kAdjustableHeadroomVolts;
   const double byMinimum = isFixed(part) ? std::fabs(part.exactMinInputVoltage.value_or(part.minInputVoltage)) : 0;
   a.neededInput = std::max(byDropout, byMinimum);
   a.headroom = low - a.neededInput;
@@ -43,10 +43,10 @@ void checkInput(const CatalogueEntry& part, const RegulatorJob& job, Assessment&
     } else {
       a.problems.push_back("input below the recommended minimum: needs " + volts(a.neededInput, sign));
     }
-  } else if (a.headroom < headroomMarginVolts - 1e-9) {
+  } else if (a.headroom < kHeadroomMarginVolts - 1e-9) {
     a.marginal = true;
     a.notes.push_back("marginal: " + fixedText(a.headroom, 2) + " V above the " + volts(a.neededInput, sign) +
-                      " it needs at the lowest input, less than the " + fixedText(headroomMarginVolts, 1) +
+                      " it needs at the lowest input, less than the " + fixedText(kHeadroomMarginVolts, 1) +
                       " V kept for ripple and dropout spread");
   }
   if (isFixed(part)) {
@@ -163,16 +163,16 @@ void checkThermal(const CatalogueEntry& part, const RegulatorJob& job, Assessmen
     a.problems.push_back("needs a heatsink, which cannot be sized without theta_jc: " + bare);
     return;
   }
-  const double allowed = (*part.maxJunctionTemp - job.ambient) / a.dissipation - *part.thetaJc - caseToSinkTheta;
+  const double allowed = (*part.maxJunctionTemp - job.ambient) / a.dissipation - *part.thetaJc - kCaseToSinkTheta;
   if (allowed <= 0) {
     a.problems.push_back("thermal shutdown even on an ideal heatsink: " + watts(a.dissipation) + " in " +
                          packageName(part) + "; use a switching regulator");
     return;
   }
   a.heatsinkTheta = allowed;
-  if (allowed < practicalHeatsinkTheta) {
+  if (allowed < kPracticalHeatsinkTheta) {
     a.problems.push_back("needs a heatsink of θSA " + fixedText(allowed, 1) + " °C/W, below the " +
-                         fixedText(practicalHeatsinkTheta, 0) +
+                         fixedText(kPracticalHeatsinkTheta, 0) +
                          " °C/W of a large finned heatsink in free air; use a switching regulator");
   }
 }
@@ -210,7 +210,7 @@ int coolingGrade(const Assessment& a) {
   if (!a.thermalKnown) return 4;
   if (!a.needsHeatsink) return 0;
   if (a.copperTheta) return 1;
-  return a.heatsinkTheta.value_or(0) >= largeHeatsinkTheta ? 2 : 3;
+  return a.heatsinkTheta.value_or(0) >= kLargeHeatsinkTheta ? 2 : 3;
 }
 
 }  // namespace
@@ -255,14 +255,14 @@ std::optional<double> junctionAt(const Assessment& chosen, const RegulatorJob& j
   if (!chosen.thermalKnown) return std::nullopt;
   double theta = *part.thetaJa;
   if (chosen.copperTheta) theta = *chosen.copperTheta;
-  if (chosen.heatsinkTheta) theta = part.thetaJc.value_or(0) + caseToSinkTheta + *chosen.heatsinkTheta;
+  if (chosen.heatsinkTheta) theta = part.thetaJc.value_or(0) + kCaseToSinkTheta + *chosen.heatsinkTheta;
   return job.ambient + dissipationAt(part, job, std::fabs(input)) * theta;
 }
 
 bool packageTakesHeatsink(std::string_view package) {
   // Packages with a tab or a flange for a screw; the others shed heat through leads or copper.
-  constexpr std::string_view withTab[] = {"TO-220", "TO-3", "TO-247", "TO-218", "TO-126", "TO-202", "TO-66"};
-  return std::any_of(std::begin(withTab), std::end(withTab),
+  constexpr std::string_view kWithTab[] = {"TO-220", "TO-3", "TO-247", "TO-218", "TO-126", "TO-202", "TO-66"};
+  return std::any_of(std::begin(kWithTab), std::end(kWithTab),
                      [&](std::string_view tab) { return package.starts_with(tab); });
 }
 
@@ -271,8 +271,8 @@ std::optional<double> copperAreaTheta(std::string_view package) {
     std::string_view package;
     double theta;  // °C/W with about a square inch of copper
   };
-  constexpr Pad pads[] = {{"SOT-223", 50}, {"TO-252", 40}, {"DPAK", 40}, {"TO-263", 30}, {"D2PAK", 30}};
-  for (const Pad& pad : pads) {
+  constexpr Pad kPads[] = {{"SOT-223", 50}, {"TO-252", 40}, {"DPAK", 40}, {"TO-263", 30}, {"D2PAK", 30}};
+  for (const Pad& pad : kPads) {
     if (package.starts_with(pad.package)) return pad.theta;
   }
   return std::nullopt;
@@ -297,7 +297,7 @@ void rank(std::vector<Assessment>& assessments) {
     const CatalogueEntry& part = *a.part;
     // Rated just at the load leaves no margin: after the parts rated above it.
     const bool atRating = part.maxCurrent <= a.load * (1 + 1e-3);
-    const double quiescent = a.load <= smallLoadAmps + 1e-9 ? a.quiescentMa : 0.0;
+    const double quiescent = a.load <= kSmallLoadAmps + 1e-9 ? a.quiescentMa : 0.0;
     return std::tuple{!a.fits,        a.marginal,      coolingGrade(a),
                       atRating,       part.maxCurrent, part.package.starts_with("TO-3"),
                       !isFixed(part), quiescent,       a.dissipation};
@@ -311,7 +311,7 @@ std::optional<std::string> switchingAdvice(const RegulatorJob& job) {
   if (high <= out) return std::nullopt;
   const double least = (high - out) * job.amps;
   const double best = out / high;
-  if (least <= sensibleLinearWatts && best >= sensibleLinearEfficiency) return std::nullopt;
+  if (least <= kSensibleLinearWatts && best >= kSensibleLinearEfficiency) return std::nullopt;
   return "a switching regulator fits this job better: any linear regulator turns at least " + watts(least) +
          " into heat here (efficiency at most " + fixedText(best * 100, 0) + " %)";
 }

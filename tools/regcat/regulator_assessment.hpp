@@ -21,25 +21,25 @@ struct RegulatorJob {
 };
 
 // Between the case and a heatsink: a thin pad or mica washer with compound.
-inline constexpr double caseToSinkTheta = 0.5;  // °C/W
+inline constexpr double kCaseToSinkTheta = 0.5;  // °C/W
 // The input-output difference an adjustable part needs when its catalogue row
 // has no dropout figure; its datasheets start at 3 V.
-inline constexpr double adjustableHeadroomVolts = 3;
+inline constexpr double kAdjustableHeadroomVolts = 3;
 // Above this dissipation, or below this efficiency, a linear part is the wrong tool.
-inline constexpr double sensibleLinearWatts = 5;
-inline constexpr double sensibleLinearEfficiency = 0.5;
+inline constexpr double kSensibleLinearWatts = 5;
+inline constexpr double kSensibleLinearEfficiency = 0.5;
 // A large finned heatsink in free air reaches about 2 °C/W; below that only
 // a fan or a water block helps, and a switching regulator is the answer.
-inline constexpr double practicalHeatsinkTheta = 2;  // °C/W
+inline constexpr double kPracticalHeatsinkTheta = 2;  // °C/W
 // The input must clear what the part needs by this much at the lowest supply:
 // the trough of a rectified supply's ripple and the spread of dropout from
 // part to part and with temperature eat into it. Less is "marginal".
-inline constexpr double headroomMarginVolts = 0.3;
+inline constexpr double kHeadroomMarginVolts = 0.3;
 // Below this θSA a heatsink is a large finned one (ranked after the ordinary
 // clip-on or small extruded ones, whose θSA is this or more).
-inline constexpr double largeHeatsinkTheta = 5;  // °C/W
+inline constexpr double kLargeHeatsinkTheta = 5;  // °C/W
 // Loads up to this are battery jobs: the quiescent current decides among equals.
-inline constexpr double smallLoadAmps = 0.1;
+inline constexpr double kSmallLoadAmps = 0.1;
 
 struct Assessment {
   const CatalogueEntry* part = nullptr;

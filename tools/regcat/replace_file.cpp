@@ -50,9 +50,9 @@ std::string baseNameOf(const std::string& path) {
 
 // The path a chain of symbolic links leads to; the last one may be missing.
 std::string followLinks(const std::string& path) {
-  constexpr int mostLinks = 40;  // as the kernel allows
+  constexpr int kMostLinks = 40;  // as the kernel allows
   std::string at = path;
-  for (int hop = 0; hop <= mostLinks; ++hop) {
+  for (int hop = 0; hop <= kMostLinks; ++hop) {
     struct stat status {};
     if (::lstat(at.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return at;
     char target[4096];

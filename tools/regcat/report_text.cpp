@@ -49,12 +49,12 @@ bool outputIsWideTerminal(const std::ostream& out) {
   // Only regcat's own standard output is asked; a test's string stream never is.
   if (dynamic_cast<const DescriptorOutput*>(out.rdbuf()) == nullptr || ::isatty(STDOUT_FILENO) == 0) return false;
   winsize size{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col > reportColumns;
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col > kReportColumns;
   const char* columns = std::getenv("COLUMNS");
   if (columns == nullptr) return false;
   char* end = nullptr;
   const long wide = std::strtol(columns, &end, 10);
-  return end != columns && *end == '\0' && wide > static_cast<long>(reportColumns);
+  return end != columns && *end == '\0' && wide > static_cast<long>(kReportColumns);
 }
 
 }  // namespace trelkova

@@ -9,7 +9,7 @@
 namespace trelkova {
 
 // The width a report is laid out for unless it may be wider.
-inline constexpr std::size_t reportColumns = 80;
+inline constexpr std::size_t kReportColumns = 80;
 
 // Width on a terminal, counting each UTF-8 sequence as one cell (°, θ, Ω, µ are one each).
 std::size_t cells(std::string_view text);
@@ -21,7 +21,7 @@ std::string padLeft(const std::string& text, std::size_t width);
 // first after first (when given), the others after indent blanks; words
 // longer than a line stand alone.
 std::string wrapped(std::string_view text, std::size_t indent, const std::string& first = {},
-                    std::size_t width = reportColumns);
+                    std::size_t width = kReportColumns);
 
 // Whether out is regcat's standard output on a terminal wider than 80 columns
 // (its window size, or else COLUMNS).

@@ -12,20 +12,20 @@ namespace trelkova {
 
 namespace {
 
-constexpr int e12[] = {100, 120, 150, 180, 220, 270, 330, 390, 470, 560, 680, 820};
-constexpr int e24[] = {100, 110, 120, 130, 150, 160, 180, 200, 220, 240, 270, 300,
-                       330, 360, 390, 430, 470, 510, 560, 620, 680, 750, 820, 910};
-constexpr int e96[] = {100, 102, 105, 107, 110, 113, 115, 118, 121, 124, 127, 130, 133, 137, 140, 143,
-                       147, 150, 154, 158, 162, 165, 169, 174, 178, 182, 187, 191, 196, 200, 205, 210,
-                       215, 221, 226, 232, 237, 243, 249, 255, 261, 267, 274, 280, 287, 294, 301, 309,
-                       316, 324, 332, 340, 348, 357, 365, 374, 383, 392, 402, 412, 422, 432, 442, 453,
-                       464, 475, 487, 499, 511, 523, 536, 549, 562, 576, 590, 604, 619, 634, 649, 665,
-                       681, 698, 715, 732, 750, 768, 787, 806, 825, 845, 866, 887, 909, 931, 953, 976};
+constexpr int kE12[] = {100, 120, 150, 180, 220, 270, 330, 390, 470, 560, 680, 820};
+constexpr int kE24[] = {100, 110, 120, 130, 150, 160, 180, 200, 220, 240, 270, 300,
+                        330, 360, 390, 430, 470, 510, 560, 620, 680, 750, 820, 910};
+constexpr int kE96[] = {100, 102, 105, 107, 110, 113, 115, 118, 121, 124, 127, 130, 133, 137, 140, 143,
+                        147, 150, 154, 158, 162, 165, 169, 174, 178, 182, 187, 191, 196, 200, 205, 210,
+                        215, 221, 226, 232, 237, 243, 249, 255, 261, 267, 274, 280, 287, 294, 301, 309,
+                        316, 324, 332, 340, 348, 357, 365, 374, 383, 392, 402, 412, 422, 432, 442, 453,
+                        464, 475, 487, 499, 511, 523, 536, 549, 562, 576, 590, 604, 619, 634, 649, 665,
+                        681, 698, 715, 732, 750, 768, 787, 806, 825, 845, 866, 887, 909, 931, 953, 976};
 
-const ESeries allSeries[] = {
-    {"E12", e12, 0.10},
-    {"E24", e24, 0.05},
-    {"E96", e96, 0.01},
+const ESeries kAllSeries[] = {
+    {"E12", kE12, 0.10},
+    {"E24", kE24, 0.05},
+    {"E96", kE96, 0.01},
 };
 
 // The series' values from 1 Ω to 10 MΩ, ascending.
@@ -47,7 +47,7 @@ double outputWith(double reference, double adjustCurrent, double r1, double r2) 
 
 std::optional<ESeries> eSeriesNamed(std::string_view name) {
   const std::string upper = toUpper(name);
-  for (const ESeries& series : allSeries) {
+  for (const ESeries& series : kAllSeries) {
     if (series.name == upper) return series;
   }
   return std::nullopt;
@@ -101,11 +101,11 @@ DividerChoice pairWithR1(const DividerPart& part, double target, const std::vect
 std::optional<DividerChoice> chooseDivider(const DividerPart& part, double target, const ESeries& series,
                                            double tolerance, std::optional<double> givenR1) {
   if (part.minLoadCurrent <= 0 || (givenR1 && *givenR1 <= 0)) return std::nullopt;
-  if (target < part.referenceTypical * (1 - referenceTargetFraction)) return std::nullopt;
+  if (target < part.referenceTypical * (1 - kReferenceTargetFraction)) return std::nullopt;
   const double r1Largest = part.referenceMin / part.minLoadCurrent;
   const std::vector<double> values = seriesValues(series);
   std::optional<DividerChoice> best;
-  if (target <= part.referenceTypical * (1 + referenceTargetFraction)) {
+  if (target <= part.referenceTypical * (1 + kReferenceTargetFraction)) {
     // The adjust pin to ground: the output is the reference, R1 only carries the minimum load.
     double r1 = givenR1.value_or(0);
     if (!givenR1) {
@@ -120,7 +120,7 @@ std::optional<DividerChoice> chooseDivider(const DividerPart& part, double targe
   } else {
     double bestError = 0;
     searchPairs(part, target, values, r1Largest / 2, r1Largest, best, bestError);
-    if (!best || bestError > target * nearEnoughFraction) {
+    if (!best || bestError > target * kNearEnoughFraction) {
       const bool hadOne = best.has_value();
       const double before = bestError;
       searchPairs(part, target, values, r1Largest / 10, r1Largest, best, bestError);
@@ -141,8 +141,8 @@ std::optional<DividerChoice> chooseDivider(const DividerPart& part, double targe
 }
 
 std::optional<double> resistorRating(double watts) {
-  constexpr double ratings[] = {0.125, 0.25, 0.5, 1, 2, 3, 5};
-  for (const double rating : ratings) {
+  constexpr double kRatings[] = {0.125, 0.25, 0.5, 1, 2, 3, 5};
+  for (const double rating : kRatings) {
     if (watts * 2 <= rating) return rating;
   }
   return std::nullopt;

@@ -39,10 +39,10 @@ struct DividerChoice {
 
 // A target within this fraction of the typical reference is the reference:
 // the adjust pin goes straight to ground.
-inline constexpr double referenceTargetFraction = 0.01;
+inline constexpr double kReferenceTargetFraction = 0.01;
 // A pair further than this fraction from the target sends the search for R1
 // down to a tenth of its largest value.
-inline constexpr double nearEnoughFraction = 0.01;
+inline constexpr double kNearEnoughFraction = 0.01;
 
 // The nearest output to the target (a magnitude), R2 anything in the series,
 // R1 between half the largest allowed and the largest, or down to a tenth of

@@ -10,11 +10,11 @@ void failUsage(std::string message) { throw ToolFailure{exitBadUsage, std::move(
 
 namespace {
 
-constexpr std::size_t longestShown = 64, startShown = 40;
+constexpr std::size_t kLongestShown = 64, kStartShown = 40;
 
 // Where a long text is cut: never inside a UTF-8 sequence.
 std::size_t cutPoint(std::string_view text) {
-  std::size_t end = startShown;
+  std::size_t end = kStartShown;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return end;
 }
@@ -41,18 +41,18 @@ std::pair<char32_t, std::size_t> firstCodePoint(std::string_view text) {
     if ((next & 0xC0) != 0x80) return {0, 0};
     cp = (cp << 6) | (next & 0x3FU);
   }
-  constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
   return {cp, length};
 }
 
 bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
 void appendEscaped(std::string& out, unsigned char byte) {
-  constexpr char hex[] = "0123456789ABCDEF";
+  constexpr char kHex[] = "0123456789ABCDEF";
   out += "\\x";
-  out += hex[byte >> 4];
-  out += hex[byte & 0xF];
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0xF];
 }
 
 }  // namespace
@@ -74,12 +74,12 @@ std::string escapedForMessage(std::string_view text, bool keepLineEnds) {
 }
 
 std::string cutForMessage(std::string_view text) {
-  if (text.size() <= longestShown) return escapedForMessage(text);
+  if (text.size() <= kLongestShown) return escapedForMessage(text);
   return escapedForMessage(text.substr(0, cutPoint(text))) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 std::string quotedForMessage(std::string_view text) {
-  if (text.size() <= longestShown) return "\"" + escapedForMessage(text) + "\"";
+  if (text.size() <= kLongestShown) return "\"" + escapedForMessage(text) + "\"";
   return "\"" + escapedForMessage(text.substr(0, cutPoint(text))) + "...\" (" + std::to_string(text.size()) + " bytes)";
 }
 

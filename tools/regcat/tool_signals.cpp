@@ -11,12 +11,12 @@ namespace trelkova {
 
 namespace {
 
-constexpr std::array endingSignals{SIGINT, SIGTERM, SIGHUP};
+constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP};
 
 // The path the handler removes: a fixed buffer, since a handler may not allocate.
 char watchedPath[4096];
 volatile sig_atomic_t watching = 0;
-struct sigaction previous[endingSignals.size()];
+struct sigaction previous[kEndingSignals.size()];
 
 void removeAndEnd(int signal) {
   if (watching) ::unlink(watchedPath);
@@ -37,18 +37,18 @@ TemporaryFileWatch::TemporaryFileWatch() {
   struct sigaction action {};
   action.sa_handler = removeAndEnd;
   sigemptyset(&action.sa_mask);
-  for (const int signal : endingSignals) sigaddset(&action.sa_mask, signal);
-  for (std::size_t i = 0; i < endingSignals.size(); ++i) {
+  for (const int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     // A signal ignored by whoever started us stays ignored.
-    ::sigaction(endingSignals[i], nullptr, &previous[i]);
-    if (previous[i].sa_handler != SIG_IGN) ::sigaction(endingSignals[i], &action, nullptr);
+    ::sigaction(kEndingSignals[i], nullptr, &previous[i]);
+    if (previous[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &action, nullptr);
   }
 }
 
 int TemporaryFileWatch::createWatched(const std::string& path, int (*create)(const char* path)) {
   sigset_t ending, before;
   sigemptyset(&ending);
-  for (const int signal : endingSignals) sigaddset(&ending, signal);
+  for (const int signal : kEndingSignals) sigaddset(&ending, signal);
   ::sigprocmask(SIG_BLOCK, &ending, &before);
   const int fd = path.size() < sizeof watchedPath ? create(path.c_str()) : -1;
   const int error = errno;
@@ -64,7 +64,7 @@ int TemporaryFileWatch::createWatched(const std::string& path, int (*create)(con
 void TemporaryFileWatch::forget() { watching = 0; }
 
 TemporaryFileWatch::~TemporaryFileWatch() {
-  for (std::size_t i = 0; i < endingSignals.size(); ++i) ::sigaction(endingSignals[i], &previous[i], nullptr);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) ::sigaction(kEndingSignals[i], &previous[i], nullptr);
   watching = 0;
 }
 

@@ -28,8 +28,8 @@ using e2e::TerminalCell;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr int rows = 25;
-constexpr int columns = 80;
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
 
 // ---------------------------------------------------------------------------
 // Stepping through the program
@@ -64,19 +64,19 @@ void waitForScreen(PtySession& session, std::string_view text, bool cursorShown,
 
 std::string screenRows(const PtySession& session) {
   std::string out;
-  for (int row = 1; row <= rows; ++row) out += session.rowText(row) + "\n";
+  for (int row = 1; row <= kRows; ++row) out += session.rowText(row) + "\n";
   return out;
 }
 
 // ---------------------------------------------------------------------------
 // The screen as an SVG picture
 
-constexpr int cellWidth = 10;
-constexpr int cellHeight = 20;
-constexpr int fontSize = 16;
-constexpr int baseline = 15;  // from the top of the cell
+constexpr int kCellWidth = 10;
+constexpr int kCellHeight = 20;
+constexpr int kFontSize = 16;
+constexpr int kBaseline = 15;  // from the top of the cell
 
-constexpr std::array<const char*, 16> pcPalette = {
+constexpr std::array<const char*, 16> kPcPalette = {
     "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
     "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff",
 };
@@ -99,7 +99,7 @@ struct BoxArms {
   char32_t glyph;
   std::array<int, 4> arms;
 };
-constexpr BoxArms boxGlyphs[] = {
+constexpr BoxArms kBoxGlyphs[] = {
     {U'─', {0, 1, 0, 1}}, {U'│', {1, 0, 1, 0}}, {U'┌', {0, 1, 1, 0}}, {U'┐', {0, 0, 1, 1}}, {U'└', {1, 1, 0, 0}},
     {U'┘', {1, 0, 0, 1}}, {U'├', {1, 1, 1, 0}}, {U'┤', {1, 0, 1, 1}}, {U'┬', {0, 1, 1, 1}}, {U'┴', {1, 1, 0, 1}},
     {U'┼', {1, 1, 1, 1}}, {U'═', {0, 2, 0, 2}}, {U'║', {2, 0, 2, 0}}, {U'╔', {0, 2, 2, 0}}, {U'╗', {0, 0, 2, 2}},
@@ -108,7 +108,7 @@ constexpr BoxArms boxGlyphs[] = {
 };
 
 const BoxArms* boxArmsOf(char32_t glyph) {
-  for (const auto& box : boxGlyphs) {
+  for (const auto& box : kBoxGlyphs) {
     if (box.glyph == glyph) return &box;
   }
   return nullptr;
@@ -121,14 +121,14 @@ struct BlockShape {
   int x, y, width, height;
   double opacity;
 };
-constexpr BlockShape blockGlyphs[] = {
+constexpr BlockShape kBlockGlyphs[] = {
     {U'█', 0, 0, 8, 8, 1.0}, {U'▀', 0, 0, 8, 4, 1.0},  {U'▄', 0, 4, 8, 4, 1.0},
     {U'▌', 0, 0, 4, 8, 1.0}, {U'▐', 4, 0, 4, 8, 1.0},  {U'░', 0, 0, 8, 8, 0.25},
     {U'▒', 0, 0, 8, 8, 0.5}, {U'▓', 0, 0, 8, 8, 0.75}, {U'■', 2, 2, 4, 4, 1.0},
 };
 
 const BlockShape* blockShapeOf(char32_t glyph) {
-  for (const auto& block : blockGlyphs) {
+  for (const auto& block : kBlockGlyphs) {
     if (block.glyph == glyph) return &block;
   }
   return nullptr;
@@ -158,10 +158,10 @@ std::string xmlEscaped(const std::string& utf8) {
 // The path of one cell's line glyph, in the cell's own coordinates from (x0, y0).
 // A double arm's two lines stop where they meet the lines of the arms beside it.
 std::string boxPath(const BoxArms& box, int x0, int y0) {
-  const double cx = x0 + cellWidth / 2.0, cy = y0 + cellHeight / 2.0;
+  const double cx = x0 + kCellWidth / 2.0, cy = y0 + kCellHeight / 2.0;
   const double gap = 2.0;  // half the distance between the lines of a double arm
-  const double edge[4] = {static_cast<double>(y0), static_cast<double>(x0 + cellWidth),
-                          static_cast<double>(y0 + cellHeight), static_cast<double>(x0)};
+  const double edge[4] = {static_cast<double>(y0), static_cast<double>(x0 + kCellWidth),
+                          static_cast<double>(y0 + kCellHeight), static_cast<double>(x0)};
   enum { up, right, down, left };
   auto& arms = box.arms;
   std::ostringstream d;
@@ -202,25 +202,25 @@ std::string boxPath(const BoxArms& box, int x0, int y0) {
 }
 
 std::string screenSvg(const PtySession& session) {
-  const int width = columns * cellWidth, height = rows * cellHeight;
+  const int width = kColumns * kCellWidth, height = kRows * kCellHeight;
   std::ostringstream svg;
   svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
       << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
-      << "<style>text{font-family:'DejaVu Sans Mono',Menlo,Consolas,'Liberation Mono',monospace;font-size:" << fontSize
+      << "<style>text{font-family:'DejaVu Sans Mono',Menlo,Consolas,'Liberation Mono',monospace;font-size:" << kFontSize
       << "px;text-anchor:middle}rect{shape-rendering:crispEdges}"
       << ".blink{animation:blink 1s step-end infinite}@keyframes blink{50%{opacity:0}}</style>\n";
 
   // Backgrounds: one rectangle per run of cells of a colour on a row.
-  svg << "<rect width=\"" << width << "\" height=\"" << height << "\" fill=\"" << pcPalette[0] << "\"/>\n";
-  for (int row = 1; row <= rows; ++row) {
-    for (int column = 1; column <= columns;) {
+  svg << "<rect width=\"" << width << "\" height=\"" << height << "\" fill=\"" << kPcPalette[0] << "\"/>\n";
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns;) {
       int background = coloursOf(session.cell(row, column)).background;
       int end = column + 1;
-      while (end <= columns && coloursOf(session.cell(row, end)).background == background) ++end;
+      while (end <= kColumns && coloursOf(session.cell(row, end)).background == background) ++end;
       if (background != 0) {
-        svg << "<rect x=\"" << (column - 1) * cellWidth << "\" y=\"" << (row - 1) * cellHeight << "\" width=\""
-            << (end - column) * cellWidth << "\" height=\"" << cellHeight << "\" fill=\""
-            << pcPalette[static_cast<std::size_t>(background)] << "\"/>\n";
+        svg << "<rect x=\"" << (column - 1) * kCellWidth << "\" y=\"" << (row - 1) * kCellHeight << "\" width=\""
+            << (end - column) * kCellWidth << "\" height=\"" << kCellHeight << "\" fill=\""
+            << kPcPalette[static_cast<std::size_t>(background)] << "\"/>\n";
       }
       column = end;
     }
@@ -228,21 +228,21 @@ std::string screenSvg(const PtySession& session) {
 
   // Glyphs: per row and colour, one text with every glyph placed on its cell;
   // line and block glyphs as shapes.
-  for (int row = 1; row <= rows; ++row) {
-    const int y0 = (row - 1) * cellHeight;
+  for (int row = 1; row <= kRows; ++row) {
+    const int y0 = (row - 1) * kCellHeight;
     std::map<std::pair<int, bool>, std::string> texts;  // (colour, blink) -> its glyphs
     std::map<int, std::string> boxes;
-    for (int column = 1; column <= columns; ++column) {
+    for (int column = 1; column <= kColumns; ++column) {
       TerminalCell cell = session.cell(row, column);
       if (cell.character == U' ' || cell.character == 0xA0 || cell.width == 0) continue;
       Colours colours = coloursOf(cell);
-      const int x0 = (column - 1) * cellWidth;
-      const char* ink = pcPalette[static_cast<std::size_t>(colours.foreground)];
+      const int x0 = (column - 1) * kCellWidth;
+      const char* ink = kPcPalette[static_cast<std::size_t>(colours.foreground)];
       if (const BoxArms* box = boxArmsOf(cell.character)) {
         boxes[colours.foreground] += boxPath(*box, x0, y0);
       } else if (const BlockShape* block = blockShapeOf(cell.character)) {
-        svg << "<rect x=\"" << x0 + block->x * cellWidth / 8.0 << "\" y=\"" << y0 + block->y * cellHeight / 8.0
-            << "\" width=\"" << block->width * cellWidth / 8.0 << "\" height=\"" << block->height * cellHeight / 8.0
+        svg << "<rect x=\"" << x0 + block->x * kCellWidth / 8.0 << "\" y=\"" << y0 + block->y * kCellHeight / 8.0
+            << "\" width=\"" << block->width * kCellWidth / 8.0 << "\" height=\"" << block->height * kCellHeight / 8.0
             << "\" fill=\"" << ink << "\"";
         if (block->opacity < 1) svg << " fill-opacity=\"" << block->opacity << "\"";
         if (cell.blink) svg << " class=\"blink\"";
@@ -250,16 +250,16 @@ std::string screenSvg(const PtySession& session) {
       } else {
         // Each glyph centred on its own cell, whatever the advance of the viewer's font.
         texts[{colours.foreground, cell.blink}] +=
-            "<text x=\"" + std::to_string(x0 + cellWidth / 2) + "\">" + xmlEscaped(cell.utf8()) + "</text>";
+            "<text x=\"" + std::to_string(x0 + kCellWidth / 2) + "\">" + xmlEscaped(cell.utf8()) + "</text>";
       }
     }
     for (const auto& [colour, path] : boxes) {
-      svg << "<path d=\"" << path << "\" stroke=\"" << pcPalette[static_cast<std::size_t>(colour)]
+      svg << "<path d=\"" << path << "\" stroke=\"" << kPcPalette[static_cast<std::size_t>(colour)]
           << "\" stroke-width=\"1.2\" stroke-linecap=\"square\" fill=\"none\"/>\n";
     }
     for (const auto& [key, glyphs] : texts) {
-      svg << "<g transform=\"translate(0 " << y0 + baseline << ")\" fill=\""
-          << pcPalette[static_cast<std::size_t>(key.first)] << "\"" << (key.second ? " class=\"blink\"" : "") << ">"
+      svg << "<g transform=\"translate(0 " << y0 + kBaseline << ")\" fill=\""
+          << kPcPalette[static_cast<std::size_t>(key.first)] << "\"" << (key.second ? " class=\"blink\"" : "") << ">"
           << glyphs << "</g>\n";
     }
   }
@@ -267,12 +267,12 @@ std::string screenSvg(const PtySession& session) {
   // The cursor, where a line entry waits: an underline, or a block in insert mode.
   if (session.cursorVisible()) {
     e2e::CursorPosition at = session.cursor();
-    if (at.row >= 1 && at.row <= rows && at.column >= 1 && at.column <= columns) {
+    if (at.row >= 1 && at.row <= kRows && at.column >= 1 && at.column <= kColumns) {
       const bool block = session.cursorShape() == e2e::EmulatorCursorShape::block;
-      const int cursorHeight = block ? cellHeight : 3;
-      svg << "<rect x=\"" << (at.column - 1) * cellWidth << "\" y=\"" << at.row * cellHeight - cursorHeight - 1
-          << "\" width=\"" << cellWidth << "\" height=\"" << cursorHeight << "\" fill=\""
-          << pcPalette[static_cast<std::size_t>(coloursOf(session.cell(at.row, at.column)).foreground)]
+      const int cursorHeight = block ? kCellHeight : 3;
+      svg << "<rect x=\"" << (at.column - 1) * kCellWidth << "\" y=\"" << at.row * kCellHeight - cursorHeight - 1
+          << "\" width=\"" << kCellWidth << "\" height=\"" << cursorHeight << "\" fill=\""
+          << kPcPalette[static_cast<std::size_t>(coloursOf(session.cell(at.row, at.column)).foreground)]
           << "\" class=\"blink\"/>\n";
     }
   }
@@ -298,8 +298,8 @@ void captureScreens(const std::string& program, const fs::path& folder) {
   fs::create_directories(folder);
   e2e::SessionOptions options;
   options.executable = program;
-  options.rows = rows;
-  options.columns = columns;
+  options.rows = kRows;
+  options.columns = kColumns;
   // A direct-colour terminal: the cells come in the VGA's own values, which the pictures show.
   options.environment = {"LANG=C.UTF-8", "TERM=xterm-256color", "COLORTERM=truecolor"};
   PtySession session(options);

@@ -8,7 +8,7 @@ namespace {
 
 // Codes 0-31 as the PC shows them (0 as a blank), then 127-255.
 // clang-format off
-constexpr std::array<char32_t, 32> lowGlyphs = {
+constexpr std::array<char32_t, 32> kLowGlyphs = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
@@ -16,7 +16,7 @@ constexpr std::array<char32_t, 32> lowGlyphs = {
 };
 // clang-format on
 
-constexpr std::array<char32_t, 128> highGlyphs = {
+constexpr std::array<char32_t, 128> kHighGlyphs = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 128
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 144
@@ -38,10 +38,10 @@ constexpr std::array<char32_t, 128> highGlyphs = {
 }  // namespace
 
 char32_t cp437Glyph(std::uint8_t code) {
-  if (code < 32) return lowGlyphs[code];
+  if (code < 32) return kLowGlyphs[code];
   if (code == 127) return 0x2302;
   if (code < 128) return code;
-  return highGlyphs[code - 128];
+  return kHighGlyphs[code - 128];
 }
 
 int cp437Code(char32_t glyph) {

@@ -32,7 +32,7 @@ void setNonBlocking(int fd) {
 
 // ANSI palette order (black red green yellow blue magenta cyan white) to the
 // PC order (black blue green cyan red magenta brown white); the map is its own inverse.
-constexpr std::array<int, 8> ansiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<int, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The supervisor's job control, as a shell's: SIGUSR1 gives the terminal to
 // its own process group, so that the child runs in the background; SIGUSR2
@@ -280,10 +280,10 @@ struct PtySession::Callbacks {
     // Nothing is read here: the emulator is in the middle of its input.
     if (self->master_ >= 0) (void)writeAll(self->master_, std::string_view(bytes, length), [] {});
   }
-  static const VTermScreenCallbacks table;
+  static const VTermScreenCallbacks kTable;
 };
 
-const VTermScreenCallbacks PtySession::Callbacks::table = {
+const VTermScreenCallbacks PtySession::Callbacks::kTable = {
     .damage = nullptr,
     .moverect = nullptr,
     .movecursor = nullptr,
@@ -305,7 +305,7 @@ PtySession::PtySession(SessionOptions options)
   vterm_state_set_bold_highbright(vterm_obtain_state(vterm_), options_.boldIsBright ? 1 : 0);
   vterm_output_set_callback(vterm_, &Callbacks::output, this);
   screen_ = vterm_obtain_screen(vterm_);
-  vterm_screen_set_callbacks(screen_, &Callbacks::table, this);
+  vterm_screen_set_callbacks(screen_, &Callbacks::kTable, this);
   vterm_screen_enable_altscreen(screen_, 0);
   vterm_screen_reset(screen_, 1);
   if (!options_.terminalPreamble.empty()) {
@@ -577,7 +577,7 @@ void PtySession::bringToForeground() { handTerminalTo(SIGUSR2, childPid_); }
 
 void PtySession::handTerminalTo(int request, pid_t group) {
   if (supervisorPid_ <= 0 || kill(supervisorPid_, request) < 0) fail("kill the supervisor");
-  if (!pumpUntil([&] { return tcgetpgrp(master_) == group; }, defaultTimeout)) {
+  if (!pumpUntil([&] { return tcgetpgrp(master_) == group; }, kDefaultTimeout)) {
     throw std::runtime_error("the supervisor did not hand the terminal over");
   }
 }
@@ -620,7 +620,7 @@ TerminalCell PtySession::cell(int row, int column) const {
   auto pcColourOf = [&](const ShownColour& shown) {
     if (shown.kind == ShownColour::paletteEntry) {
       if (shown.entry >= 16) return pcColourOfPaletteEntry(shown.entry);
-      return ansiToPc[static_cast<std::size_t>(shown.entry & 7)] + (shown.entry & 8);
+      return kAnsiToPc[static_cast<std::size_t>(shown.entry & 7)] + (shown.entry & 8);
     }
     if (shown.kind != ShownColour::direct) return -1;
     if (int n = pcColourOfValue(shown.value); n >= 0) return n;
@@ -631,7 +631,7 @@ TerminalCell PtySession::cell(int row, int column) const {
       vterm_state_get_palette_color(state, index, &entry);
       vterm_state_convert_color_to_rgb(state, &entry);
       if (ColourValue{entry.rgb.red, entry.rgb.green, entry.rgb.blue} == shown.value) {
-        return ansiToPc[static_cast<std::size_t>(index & 7)] + (index & 8);
+        return kAnsiToPc[static_cast<std::size_t>(index & 7)] + (index & 8);
       }
     }
     return -1;

@@ -32,7 +32,7 @@ namespace trelkova::e2e {
 
 using namespace std::chrono_literals;
 using Timeout = std::chrono::milliseconds;
-inline constexpr Timeout defaultTimeout = 5000ms;
+inline constexpr Timeout kDefaultTimeout = 5000ms;
 
 // Where one of the child's standard streams goes.
 struct StreamTarget {
@@ -186,19 +186,19 @@ class PtySession {
   // --- waiting (output is read while waiting; never a fixed sleep) ---
   // Reads output until the condition holds. When it does not in time, or the
   // child ends first, the result says what was awaited and shows the screen.
-  WaitResult waitFor(const std::function<bool()>& condition, std::string_view what, Timeout timeout = defaultTimeout);
-  WaitResult waitForText(int row, int column, std::string_view utf8, Timeout timeout = defaultTimeout);
-  WaitResult waitForCursor(int row, int column, Timeout timeout = defaultTimeout);
+  WaitResult waitFor(const std::function<bool()>& condition, std::string_view what, Timeout timeout = kDefaultTimeout);
+  WaitResult waitForText(int row, int column, std::string_view utf8, Timeout timeout = kDefaultTimeout);
+  WaitResult waitForCursor(int row, int column, Timeout timeout = kDefaultTimeout);
   // Reads output for the given time (only for asserting that nothing happens).
   void pumpFor(Timeout duration);
   // Until the child ends; then every byte it wrote has been read.
-  std::optional<ExitStatus> waitExit(Timeout timeout = defaultTimeout);
+  std::optional<ExitStatus> waitExit(Timeout timeout = kDefaultTimeout);
   // The same, but the terminal is not read until the child has ended, as with
   // a terminal that has stopped reading.
-  std::optional<ExitStatus> waitExitWithoutReading(Timeout timeout = defaultTimeout);
+  std::optional<ExitStatus> waitExitWithoutReading(Timeout timeout = kDefaultTimeout);
   // Until the child is stopped by a signal.
-  bool waitStopped(Timeout timeout = defaultTimeout);
-  bool waitContinued(Timeout timeout = defaultTimeout);
+  bool waitStopped(Timeout timeout = kDefaultTimeout);
+  bool waitContinued(Timeout timeout = kDefaultTimeout);
   bool running() const { return !exitStatus_.has_value(); }
   // When the report of the child's end came in, before the wait for its last
   // output to come through (for timing an ending).
