@@ -122,7 +122,8 @@ TEST(RegcatFind, AnswersEachJobFromTheDatasheetFigures) {
            {"L4940V5", false, "", "", "peak 40.0 V beyond the absolute maximum 30.0 V"},
            // Floating: the output holds through the surge, 35 V across, beyond 29 V.
            {"LM1086-ADJ", false, "", "", "peak 40.0 V puts 35.0 V across it, beyond its 29.0 V input-output rating"},
-           // LM2940: abs. max. 45 V; Pd = 9.4 * 0.1 + 14.4 * 30 mA = 1.372 W, Tj = 40 + 1.372 * 60 = 122.3 °C.
+           // LM2940: 40 V within its 60 V survival rating (100 ms); Pd = 9.4 * 0.1 + 14.4 * 30 mA = 1.372 W,
+           // Tj = 40 + 1.372 * 60 = 122.3 °C.
            {"LM2940", true, "none", "junction_bare_c=122.3", ""},
            // LM2937: 40 V within its 60 V transient rating (100 ms); continuous 26 V.
            {"LM2937-5.0", true, "", "", ""},
@@ -175,8 +176,9 @@ TEST(RegcatFind, AnswersEachJobFromTheDatasheetFigures) {
        {
            // LP2950: ground current from 0.12 mA at no load to 12 mA at 100 mA, 1.308 mA at 10 mA.
            {"LP2950-5.0", true, "none", "quiescent_ma=1.308", ""},
-           // LM2931, also rated 0.1 A: 30 mA (no light-load figure in the catalogue).
-           {"LM2931", true, "none", "quiescent_ma=30.0", ""},
+           // LM2931, also rated 0.1 A: bias current from 1 mA at its lightest load (10 mA, the sheet's
+           // light-load figure, taken at no load) to 30 mA at 100 mA: 1 + (30 - 1) * 10 / 100 = 3.9 mA.
+           {"LM2931", true, "none", "quiescent_ma=3.9", ""},
            {"78L05", false, "", "", "input below the recommended minimum: needs 7.0 V"},
        },
        {}},
