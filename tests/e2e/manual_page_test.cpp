@@ -92,7 +92,8 @@ TEST(ManualPage, HasTheSectionsOfAManualPage) {
   for (const char* option : {"-h, --help", "-V, --version"}) {
     EXPECT_TRUE(page.sectionEntries.at("OPTIONS").count(option)) << option;
   }
-  for (const char* variable : {"TERM", "TERMINFO, TERMINFO_DIRS", "LC_ALL, LC_CTYPE, LANG", "COLORTERM", "NO_COLOR"}) {
+  for (const char* variable :
+       {"TERM", "TERMINFO, HOME, TERMINFO_DIRS", "LC_ALL, LC_CTYPE, LANG", "COLORTERM", "STY, TMUX", "NO_COLOR"}) {
     EXPECT_TRUE(page.sectionEntries.at("ENVIRONMENT").count(variable)) << variable;
   }
 }
