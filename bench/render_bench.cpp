@@ -321,8 +321,18 @@ void registerComparisons() {
             benchmark::DoNotOptimize(out.data());
           }
           state.counters["bytes"] = static_cast<double>(bytes);
-          if (getenv("DUMP_BYTES")) { TerminalPicture picture = start; std::string out; draw(picture, frames[static_cast<std::size_t>(t.to)], out);
-            std::string e; for (unsigned char ch : out) { if (ch == 27) e += "\\e"; else if (ch < 32) e += "\\x" + std::to_string(ch); else e += static_cast<char>(ch);} fprintf(stderr, "%s\n", e.c_str()); }
+          if (getenv("DUMP_BYTES")) {
+            TerminalPicture picture = start;
+            std::string out;
+            draw(picture, frames[static_cast<std::size_t>(t.to)], out);
+            std::string e;
+            for (unsigned char ch : out) {
+              if (ch == 27) e += "\\e";
+              else if (ch < 32) e += "\\x" + std::to_string(ch);
+              else e += static_cast<char>(ch);
+            }
+            fprintf(stderr, "%s\n", e.c_str());
+          }
         })->MinTime(std::string_view(terminal.name) == "xterm-256color" ? 0.2 : 0.02);  // the others for their bytes
       }
     }

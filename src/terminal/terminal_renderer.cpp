@@ -304,9 +304,9 @@ void putCell(Canvas& c, const Cell* want, int column) {
   const Cell cell = want[column];
   c.bytes += appendPen(c.pen, needOf(cell), c.g.caps, c.out);
   const char ascii = cp437ToAscii(cell.code);
-  const std::string_view glyph = isBlank(cell)                     ? " "
+  const std::string_view glyph = isBlank(cell)                   ? " "
                                  : c.g.glyphs == GlyphSet::ascii ? std::string_view(&ascii, 1)
-                                                                  : cp437ToUtf8(cell.code);
+                                                                 : cp437ToUtf8(cell.code);
   c.bytes += literal(glyph, c.out);
   c.shown[column] = cell;
   advance(c.cursor, glyph.size() == 1, c.g);
@@ -403,33 +403,28 @@ void paintRowWay(Canvas& c, int row, const Cell* want, RowWay way, int first, in
   paintRuns(c, row, want);
 }
 
-// The least a row erased from `from` to `end` in this background still needs:
-// each cell not blank in it its glyph, each change of pen among them an SGR
-// with at least the changed colours' parameters, each gap between them a byte.
-int leastToDraw(const Cell* want, int from, int end, const TerminalPen& shownPen, int background, const Geometry& g) {
-  const TerminalCapabilities& caps = g.caps;
-  const std::string_view fill = caps.backgroundParameters[static_cast<std::size_t>(background)];
-  int least = (!shownPen.known || shownPen.background != background) && !fill.empty() ? 3 + static_cast<int>(fill.size()) : 0;
-  PenNeed pen{shownPen.known ? shownPen.foreground : -1, background, shownPen.known ? int{shownPen.blink} : -1};
-  int gap = 0;  // cells skipped since the last drawn: each a byte, or a move of at least 3
+// The least a row erased from `from` to `end` in this background still
+// needs: the pens its cells not blank in it need, in turn; their glyphs, a
+// run of other blanks at most the 3 of an erase; each gap between them a byte
+// a cell where it may be written again, else a move of at least 3.
+int leastToDraw(const Cell* want, int from, int end, TerminalPen pen, int background, const Geometry& g) {
+  int least = appendPen(pen, PenNeed{-1, background, -1}, g.caps, nullptr);
+  int gap = 0;
+  int blanks = 0;     // the run of other blanks the cell ends
+  bool exact = true;  // the cursor's column known: after a glyph of ambiguous width it is not
   for (int k = from; k < end; ++k) {
     if (want[k] == blankIn(background)) {
       ++gap;
       continue;
     }
-    const PenNeed need = needOf(want[k]);
-    Parameters change;
-    if (need.foreground >= 0 && need.foreground != pen.foreground) {
-      const bool byBold = need.foreground >= 8 && caps.colours == ColourSupport::eight;
-      change.add(caps.foregroundParameters[static_cast<std::size_t>(need.foreground - (byBold ? 8 : 0))]);
-      pen.foreground = need.foreground;
-    }
-    if (need.background != pen.background) change.add(caps.backgroundParameters[static_cast<std::size_t>(need.background)]);
-    pen.background = need.background;
-    if (need.blink >= 0 && need.blink != pen.blink && caps.blink) change.add("5");
-    if (need.blink >= 0) pen.blink = need.blink;
-    least += (change.count > 0 ? 3 + static_cast<int>(change.length) : 0) + std::min(std::exchange(gap, 0), 3) +
-             (isBlank(want[k]) || g.glyphs == GlyphSet::ascii ? 1 : static_cast<int>(cp437ToUtf8(want[k].code).size()));
+    const int skipped = std::exchange(gap, 0);
+    least += skipped == 0 ? 0 : exact && pen.background == background ? std::min(skipped, 3) : 3;
+    blanks = isBlank(want[k]) && skipped == 0 && k > from && want[k] == want[k - 1] ? blanks + 1 : isBlank(want[k]);
+    least += appendPen(pen, needOf(want[k]), g.caps, nullptr);
+    const int glyph =
+        isBlank(want[k]) || g.glyphs == GlyphSet::ascii ? 1 : static_cast<int>(cp437ToUtf8(want[k].code).size());
+    least += blanks > 3 ? 0 : glyph;
+    exact = glyph == 1;
   }
   return least;
 }
@@ -467,9 +462,9 @@ void paintRow(TerminalPicture& picture, const Geometry& g, int row, const Cell* 
   int fewest = asShown.bytes;
   // Where the line ends blank in that background already, EL does all ECH would, shorter.
   const bool lineErases = g.columns == g.terminal.columns && g.caps.eraseLine;
-  const bool stretchErases = g.caps.eraseCharacters && !(lineErases && std::all_of(want + last + 1, want + g.columns, [&](Cell k) {
-                               return k == blankIn(background);
-                             }));
+  const bool stretchErases =
+      g.caps.eraseCharacters &&
+      !(lineErases && std::all_of(want + last + 1, want + g.columns, [&](Cell k) { return k == blankIn(background); }));
   for (const RowWay way : {RowWay::stretchErased, RowWay::lineErased}) {
     const bool toLineEnd = way == RowWay::lineErased;
     if (!(toLineEnd ? lineErases : stretchErases)) continue;
@@ -489,7 +484,6 @@ void paintRow(TerminalPicture& picture, const Geometry& g, int row, const Cell* 
   picture.cursor = chosen.cursor;
   picture.pen = chosen.pen;
 }
-
 
 // ---- the whole screen
 
