@@ -323,116 +323,68 @@ bool rewritesGap(const Canvas& c, int row, const Cell* want, int from, int to) {
   return to - from <= moveCost(c.cursor, row, to, c.g.caps);
 }
 
-// One erase from the cursor: EL (to the line end) or ECH of count cells,
-// in the pen's background; the cursor stays.
-void erase(Canvas& c, int from, int count, bool toLineEnd) {
-  c.bytes += toLineEnd ? literal("\x1b[K", c.out) : csi(count, 'X', c.g.caps, c.out);
-  std::fill(c.shown + from, c.shown + (toLineEnd ? c.g.columns : from + count), blankIn(c.pen.background));
-}
+// One erase before a row's runs: of the cells from..end-1, by EL (to the
+// line end) or ECH, in this background. None where end is from.
+struct Erase {
+  int from = 0;
+  int end = 0;
+  bool byLine = false;
+  int background = 0;
+};
 
-// Paints the blanks from column `from` (which differs) as spaces or with one
-// erase, whichever costs less together with the way on to the next change.
-// Returns the column after the spaces, or `from` after an erase (the cursor
-// stays).
-int paintBlanks(Canvas& c, int row, const Cell* want, int from) {
-  const Geometry& g = c.g;
-  const int background = backgroundOf(want[from]);
-  int end = from + 1;  // the run of blanks in this background, its last differing cell, the next change
-  while (end < g.columns && isBlank(want[end]) && backgroundOf(want[end]) == background) ++end;
-  int last = end - 1;
-  while (c.shown[last] == want[last]) --last;
-  int next = end;
-  while (next < g.columns && c.shown[next] == want[next]) ++next;
-  c.bytes += appendPen(c.pen, PenNeed{-1, background, -1}, g.caps, c.out);
-
-  const int count = last - from + 1;
-  const bool toLineEnd = end == g.columns && g.columns == g.terminal.columns && g.caps.eraseLine;
-  if (g.caps.erasesInColour() && (toLineEnd || g.caps.eraseCharacters)) {
-    TerminalCursor afterSpaces = c.cursor;
-    for (int k = 0; k < count; ++k) advance(afterSpaces, true, g);
-    const bool onward = next < g.columns;
-    const int spaces = count + (onward ? moveCost(afterSpaces, row, next, g.caps) : 0);
-    const int erasing =
-        (toLineEnd ? 3 : csi(count, 'X', g.caps, nullptr)) + (onward ? moveCost(c.cursor, row, next, g.caps) : 0);
-    if (erasing < spaces) {
-      erase(c, from, count, toLineEnd);
-      return from;
-    }
+// Paints the differing cells of one row in runs, left to right, after the erase.
+void paintRuns(Canvas& c, int row, const Cell* want, const Erase& erase) {
+  if (erase.end > erase.from) {
+    c.bytes += moveTo(c.cursor, row, erase.from, c.g.caps, c.out);
+    c.bytes += appendPen(c.pen, PenNeed{-1, erase.background, -1}, c.g.caps, c.out);
+    c.bytes += erase.byLine ? literal("\x1b[K", c.out) : csi(erase.end - erase.from, 'X', c.g.caps, c.out);
+    std::fill(c.shown + erase.from, c.shown + erase.end, blankIn(erase.background));
   }
-  for (int k = from; k <= last; ++k) putCell(c, want, k);
-  return last + 1;
-}
-
-// Paints the differing cells of one row in runs, left to right.
-void paintRuns(Canvas& c, int row, const Cell* want) {
-  int column = 0;
-  bool written = false;  // the cursor stands where the cells written up to `column` leave it
-  for (;;) {
+  for (int column = 0;;) {
     int next = column;
     while (next < c.g.columns && c.shown[next] == want[next]) ++next;
     if (next == c.g.columns) return;
     // Within a run a glyph of ambiguous width is taken to fill its one cell;
     // after it the next run is positioned again.
-    const bool continues = written && next == column;
-    if (!continues && rewritesGap(c, row, want, column, next)) {
+    if (next > column && rewritesGap(c, row, want, column, next)) {
       for (int k = column; k < next; ++k) putCell(c, want, k);
-    } else if (!continues) {
+    } else if (next > column || column == 0) {
       c.bytes += moveTo(c.cursor, row, next, c.g.caps, c.out);
     }
-    if (isBlank(want[next])) {
-      column = paintBlanks(c, row, want, next);
-    } else {
-      putCell(c, want, next);
-      column = next + 1;
-    }
-    written = column != next;
+    putCell(c, want, next);
+    column = next + 1;
   }
 }
 
-// The ways a row is painted: its runs as they are, or after one erase from
-// its first change, in the background most of its changed stretch's blanks
-// want, of that stretch (ECH) or of the rest of the line (EL).
-enum class RowWay : std::uint8_t { asShown, stretchErased, lineErased };
-
-void paintRowWay(Canvas& c, int row, const Cell* want, RowWay way, int first, int last, int background) {
-  if (way != RowWay::asShown) {
-    c.bytes += moveTo(c.cursor, row, first, c.g.caps, c.out);
-    c.bytes += appendPen(c.pen, PenNeed{-1, background, -1}, c.g.caps, c.out);
-    erase(c, first, last - first + 1, way == RowWay::lineErased);
-  }
-  paintRuns(c, row, want);
-}
-
-// The least a row erased from `from` to `end` in this background still
-// needs: the pens its cells not blank in it need, in turn; their glyphs, a
-// run of other blanks at most the 3 of an erase; each gap between them a byte
-// a cell where it may be written again, else a move of at least 3.
-int leastToDraw(const Cell* want, int from, int end, TerminalPen pen, int background, const Geometry& g) {
-  int least = appendPen(pen, PenNeed{-1, background, -1}, g.caps, nullptr);
+// The least a row still needs after the erase: the pens its cells not blank
+// in the erase's background need, in turn, and their glyphs; each gap between
+// them a byte a cell where it may be written again, else a move of at least 3.
+int leastAfter(const Erase& erase, const Cell* want, TerminalPen pen, const Geometry& g) {
+  int least = appendPen(pen, PenNeed{-1, erase.background, -1}, g.caps, nullptr);
   int gap = 0;
-  int blanks = 0;     // the run of other blanks the cell ends
   bool exact = true;  // the cursor's column known: after a glyph of ambiguous width it is not
-  for (int k = from; k < end; ++k) {
-    if (want[k] == blankIn(background)) {
+  for (int k = erase.from; k < erase.end; ++k) {
+    if (want[k] == blankIn(erase.background)) {
       ++gap;
       continue;
     }
     const int skipped = std::exchange(gap, 0);
-    least += skipped == 0 ? 0 : exact && pen.background == background ? std::min(skipped, 3) : 3;
-    blanks = isBlank(want[k]) && skipped == 0 && k > from && want[k] == want[k - 1] ? blanks + 1 : isBlank(want[k]);
+    least += skipped == 0 ? 0 : exact && pen.background == erase.background ? std::min(skipped, 3) : 3;
     least += appendPen(pen, needOf(want[k]), g.caps, nullptr);
     const int glyph =
         isBlank(want[k]) || g.glyphs == GlyphSet::ascii ? 1 : static_cast<int>(cp437ToUtf8(want[k].code).size());
-    least += blanks > 3 ? 0 : glyph;
+    least += glyph;
     exact = glyph == 1;
   }
   return least;
 }
 
 // Paints one row the way that counts the fewest bytes: as it is, and then,
-// where the terminal erases in colour, each way erasing first counted where
-// its least cost (the move, the erase, a byte for each cell it leaves to draw)
-// is below that; the row is drawn again where one of those is shorter.
+// where the terminal erases in colour, after an erase from its first change
+// in the background most of its changed blanks want, of the changed stretch
+// (ECH) or of the rest of the line (EL). An erasing way is counted only where
+// its least cost is below the fewest bytes so far; the row is drawn again
+// where one is shorter.
 void paintRow(TerminalPicture& picture, const Geometry& g, int row, const Cell* want, std::string& out) {
   Cell* shown = &picture.cells[at(row, 0)];
   int first = 0;
@@ -452,37 +404,34 @@ void paintRow(TerminalPicture& picture, const Geometry& g, int row, const Cell* 
   const TerminalCursor cursor = picture.cursor;
   const TerminalPen pen = picture.pen;
   const std::size_t mark = out.size();
-  Canvas asShown{shown, cursor, pen, g, &out};
-  paintRuns(asShown, row, want);
-  picture.cursor = asShown.cursor;
-  picture.pen = asShown.pen;
+  auto paint = [&](Cell* cells, std::string* to, const Erase& erase) {
+    Canvas c{cells, cursor, pen, g, to};
+    paintRuns(c, row, want, erase);
+    if (to) picture.cursor = c.cursor, picture.pen = c.pen;
+    return c.bytes;
+  };
+  int fewest = paint(shown, &out, Erase{});
   if (*most == 0 || !g.caps.erasesInColour()) return;
 
-  RowWay best = RowWay::asShown;
-  int fewest = asShown.bytes;
   // Where the line ends blank in that background already, EL does all ECH would, shorter.
   const bool lineErases = g.columns == g.terminal.columns && g.caps.eraseLine;
   const bool stretchErases =
       g.caps.eraseCharacters &&
       !(lineErases && std::all_of(want + last + 1, want + g.columns, [&](Cell k) { return k == blankIn(background); }));
-  for (const RowWay way : {RowWay::stretchErased, RowWay::lineErased}) {
-    const bool toLineEnd = way == RowWay::lineErased;
-    if (!(toLineEnd ? lineErases : stretchErases)) continue;
-    int least = moveCost(cursor, row, first, g.caps) + (toLineEnd ? 3 : csi(last - first + 1, 'X', g.caps, nullptr));
-    least += leastToDraw(want, first, toLineEnd ? g.columns : last + 1, pen, background, g);
-    if (least >= fewest) continue;
+  Erase best;
+  for (const bool byLine : {false, true}) {
+    if (!(byLine ? lineErases : stretchErases)) continue;
+    const Erase erase{first, byLine ? g.columns : last + 1, byLine, background};
+    const int least = moveCost(cursor, row, first, g.caps) + (byLine ? 3 : csi(last - first + 1, 'X', g.caps, nullptr));
+    if (least + leastAfter(erase, want, pen, g) >= fewest) continue;
     std::array<Cell, kScreenColumns> trialRow = before;
-    Canvas trial{trialRow.data(), cursor, pen, g, nullptr};
-    paintRowWay(trial, row, want, way, first, last, background);
-    if (trial.bytes < fewest) fewest = trial.bytes, best = way;
+    const int bytes = paint(trialRow.data(), nullptr, erase);
+    if (bytes < fewest) fewest = bytes, best = erase;
   }
-  if (best == RowWay::asShown) return;
+  if (best.end == best.from) return;
   out.resize(mark);
   std::copy_n(before.begin(), g.columns, shown);
-  Canvas chosen{shown, cursor, pen, g, &out};
-  paintRowWay(chosen, row, want, best, first, last, background);
-  picture.cursor = chosen.cursor;
-  picture.pen = chosen.pen;
+  paint(shown, &out, best);
 }
 
 // ---- the whole screen
