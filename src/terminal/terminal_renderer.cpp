@@ -44,10 +44,12 @@
 //
 // One pass per row, left to right: each run of changed cells is reached by the
 // shorter of CUP and a relative move, their lengths counted from the
-// capabilities; a gap of a few unchanged cells is written again instead; blanks
-// are erased where that is shorter than spaces. The frame is drawn as it is,
-// after a one-line scroll, or after a clear, and the shortest sent. Inside,
-// rows and columns count from 0.
+// capabilities; a gap of a few unchanged cells is written again instead. A
+// row is drawn as it is or after one erase of its changed stretch (ECH) or of
+// the rest of the line (EL), whichever counts fewer bytes; an erasing way is
+// counted only where its least cost could be fewer. The frame is drawn as it
+// is, after a one-line scroll, or after a clear, and the shortest sent.
+// Inside, rows and columns count from 0.
 #include "terminal/terminal_renderer.hpp"
 
 #include <algorithm>
@@ -79,8 +81,8 @@ Cell visibleForm(Cell c, const TerminalCapabilities& caps) {
 bool isBlank(Cell c) { return c.code == 32; }
 int backgroundOf(Cell c) { return (c.attribute >> 4) & 7; }
 Cell blankIn(int background) { return Cell{32, static_cast<std::uint8_t>(background << 4)}; }
-bool isAsciiGlyph(Cell c, GlyphSet glyphs) {
-  return isBlank(c) || glyphs == GlyphSet::ascii || cp437ToUtf8(c.code).size() == 1;
+int glyphLength(Cell c, GlyphSet glyphs) {
+  return isBlank(c) || glyphs == GlyphSet::ascii ? 1 : static_cast<int>(cp437ToUtf8(c.code).size());
 }
 
 struct Geometry {
@@ -318,7 +320,7 @@ void putCell(Canvas& c, const Cell* want, int column) {
 bool rewritesGap(const Canvas& c, int row, const Cell* want, int from, int to) {
   if (to - from > kLongestRewrite || !standsOn(c.cursor, row, from)) return false;
   for (int k = from; k < to; ++k) {
-    if (!isAsciiGlyph(want[k], c.g.glyphs) || !penSatisfies(c.pen, needOf(want[k]))) return false;
+    if (glyphLength(want[k], c.g.glyphs) != 1 || !penSatisfies(c.pen, needOf(want[k]))) return false;
   }
   return to - from <= moveCost(c.cursor, row, to, c.g.caps);
 }
@@ -371,8 +373,7 @@ int leastAfter(const Erase& erase, const Cell* want, TerminalPen pen, const Geom
     const int skipped = std::exchange(gap, 0);
     least += skipped == 0 ? 0 : exact && pen.background == erase.background ? std::min(skipped, 3) : 3;
     least += appendPen(pen, needOf(want[k]), g.caps, nullptr);
-    const int glyph =
-        isBlank(want[k]) || g.glyphs == GlyphSet::ascii ? 1 : static_cast<int>(cp437ToUtf8(want[k].code).size());
+    const int glyph = glyphLength(want[k], g.glyphs);
     least += glyph;
     exact = glyph == 1;
   }
