@@ -8,7 +8,7 @@
 // for the page flip; reference = the figure of an idiomatic curses program.
 //
 // Compare/<terminal>/<transition>/<renderer>: the program's transitions on
-// the three described terminals the session probe counts, encoded by today's
+// the described terminals the session probe counts, each at its colour depth, encoded by today's
 // renderer ("new") and by the one it replaced ("old", bench/baseline_renderer.cpp,
 // compiled into this benchmark only), so that both are measured in one run.
 #include <benchmark/benchmark.h>
@@ -20,6 +20,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program.hpp"
@@ -284,9 +285,13 @@ void registerComparisons() {
   };
   static std::vector<Terminal> terminals = [] {
     std::vector<Terminal> list;
-    for (const char* term : {"xterm-256color", "screen", "linux"}) {
-      TerminalDescription d = readTerminalDescription(term);
-      if (d.known && !d.cannotAddressCursor) list.push_back({term, d.caps});
+    // Each at its own colour depth; "+truecolor": with COLORTERM=truecolor (direct colour).
+    for (std::string_view name : {"xterm-256color", "xterm-256color+truecolor", "xterm-16color", "screen", "linux"}) {
+      const std::string term(name.substr(0, name.find('+')));
+      ColourEnvironment environment;
+      if (name.find('+') != std::string_view::npos) environment.colorTerm = "truecolor";
+      TerminalDescription d = readTerminalDescription(term.c_str(), environment);
+      if (d.known && !d.cannotAddressCursor) list.push_back({name.data(), d.caps});
     }
     return list;
   }();
@@ -316,6 +321,18 @@ void registerComparisons() {
             benchmark::DoNotOptimize(out.data());
           }
           state.counters["bytes"] = static_cast<double>(bytes);
+          if (getenv("DUMP_BYTES")) {
+            TerminalPicture picture = start;
+            std::string out;
+            draw(picture, frames[static_cast<std::size_t>(t.to)], out);
+            std::string e;
+            for (unsigned char ch : out) {
+              if (ch == 27) e += "\\e";
+              else if (ch < 32) e += "\\x" + std::to_string(ch);
+              else e += static_cast<char>(ch);
+            }
+            fprintf(stderr, "%s\n", e.c_str());
+          }
         })->MinTime(std::string_view(terminal.name) == "xterm-256color" ? 0.2 : 0.02);  // the others for their bytes
       }
     }

@@ -44,10 +44,12 @@
 //
 // One pass per row, left to right: each run of changed cells is reached by the
 // shorter of CUP and a relative move, their lengths counted from the
-// capabilities; a gap of a few unchanged cells is written again instead; blanks
-// are erased where that is shorter than spaces. The frame is drawn as it is,
-// after a one-line scroll, or after a clear, and the shortest sent. Inside,
-// rows and columns count from 0.
+// capabilities; a gap of a few unchanged cells is written again instead. A
+// row is drawn as it is or after one erase of its changed stretch (ECH) or of
+// the rest of the line (EL), whichever counts fewer bytes; an erasing way is
+// counted only where its least cost could be fewer. The frame is drawn as it
+// is, after a one-line scroll, or after a clear, and the shortest sent.
+// Inside, rows and columns count from 0.
 #include "terminal/terminal_renderer.hpp"
 
 #include <algorithm>
@@ -79,8 +81,8 @@ Cell visibleForm(Cell c, const TerminalCapabilities& caps) {
 bool isBlank(Cell c) { return c.code == 32; }
 int backgroundOf(Cell c) { return (c.attribute >> 4) & 7; }
 Cell blankIn(int background) { return Cell{32, static_cast<std::uint8_t>(background << 4)}; }
-bool isAsciiGlyph(Cell c, GlyphSet glyphs) {
-  return isBlank(c) || glyphs == GlyphSet::ascii || cp437ToUtf8(c.code).size() == 1;
+int glyphLength(Cell c, GlyphSet glyphs) {
+  return isBlank(c) || glyphs == GlyphSet::ascii ? 1 : static_cast<int>(cp437ToUtf8(c.code).size());
 }
 
 struct Geometry {
@@ -184,13 +186,12 @@ bool standsOn(const TerminalCursor& cursor, int row, int column) {
   return cursor.rowKnown && cursor.columnKnown && cursor.row == row && cursor.column == column;
 }
 
-// The shorter of CUP and the relative moves; the cursor moves only where out is given.
+// The shorter of CUP and the relative moves.
 int moveTo(TerminalCursor& cursor, int row, int column, const TerminalCapabilities& caps, std::string* out) {
   if (standsOn(cursor, row, column)) return 0;
   const int relative = relativeMove(cursor, row, column, caps, nullptr);
   const int absolute = cup(row, column, caps, nullptr);
-  if (!out) return std::min(relative, absolute);
-  relative < absolute ? relativeMove(cursor, row, column, caps, out) : cup(row, column, caps, out);
+  if (out) relative < absolute ? relativeMove(cursor, row, column, caps, out) : cup(row, column, caps, out);
   cursor = TerminalCursor{row, column, true, true, 0};
   return std::min(relative, absolute);
 }
@@ -241,8 +242,8 @@ struct Parameters {
   }
 };
 
-void appendPen(TerminalPen& pen, PenNeed need, const TerminalCapabilities& caps, std::string& out) {
-  if (penSatisfies(pen, need)) return;
+int appendPen(TerminalPen& pen, PenNeed need, const TerminalCapabilities& caps, std::string* out) {
+  if (penSatisfies(pen, need)) return 0;
   const bool foregroundWrong = need.foreground >= 0 && pen.foreground != need.foreground;
   const bool blinkWrong = need.blink >= 0 && pen.blink != (need.blink == 1) && caps.blink;
   // Only an eight-colour terminal shows a bright foreground as its normal
@@ -272,110 +273,166 @@ void appendPen(TerminalPen& pen, PenNeed need, const TerminalCapabilities& caps,
   const bool useChanges = pen.known && changes.length <= reset.length;
   const Parameters& sent = useChanges ? changes : reset;
   // Without colours nothing the terminal shows may differ: then only the record moves.
-  if (sent.count > 0) {
-    out += "\x1b[";
-    for (std::size_t i = 0; i < sent.count; ++i) out.append(i > 0 ? ";" : "").append(sent.items[i]);
-    out += 'm';
+  if (out && sent.count > 0) {
+    *out += "\x1b[";
+    for (std::size_t i = 0; i < sent.count; ++i) out->append(i > 0 ? ";" : "").append(sent.items[i]);
+    *out += 'm';
   }
   if (!useChanges) {
     pen = TerminalPen{true, need.foreground, need.background, need.blink == 1 && caps.blink, wantBold};
-    return;
+  } else {
+    if (foregroundWrong) pen.foreground = need.foreground, pen.bold = wantBold;
+    if (blinkWrong) pen.blink = need.blink == 1;
+    pen.background = need.background;
   }
-  if (foregroundWrong) pen.foreground = need.foreground, pen.bold = wantBold;
-  if (blinkWrong) pen.blink = need.blink == 1;
-  pen.background = need.background;
+  return sent.count > 0 ? static_cast<int>(3 + sent.length) : 0;
 }
 
 // ---- one row
 
-// One frame being drawn on a picture (a trial's copy).
+// One row being drawn: its bytes appended to out, or only counted where out
+// is not given (a trial, on copies of the row, cursor and pen).
 struct Canvas {
-  TerminalPicture& picture;
+  Cell* shown;  // the row as the terminal shows it
+  TerminalCursor cursor;
+  TerminalPen pen;
   const Geometry& g;
-  std::string& out;
+  std::string* out;
+  int bytes = 0;
 };
 
 // Writes the wanted cell at the cursor, which stands on this column.
-void putCell(Canvas& c, Cell* shown, const Cell* want, int column) {
-  appendPen(c.picture.pen, needOf(want[column]), c.g.caps, c.out);
-  if (isBlank(want[column])) c.out += ' ';
-  else if (c.g.glyphs == GlyphSet::ascii) c.out += cp437ToAscii(want[column].code);
-  else c.out += cp437ToUtf8(want[column].code);
-  shown[column] = want[column];
-  advance(c.picture.cursor, isAsciiGlyph(want[column], c.g.glyphs), c.g);
+void putCell(Canvas& c, const Cell* want, int column) {
+  const Cell cell = want[column];
+  c.bytes += appendPen(c.pen, needOf(cell), c.g.caps, c.out);
+  const char ascii = cp437ToAscii(cell.code);
+  const std::string_view glyph = isBlank(cell)                   ? " "
+                                 : c.g.glyphs == GlyphSet::ascii ? std::string_view(&ascii, 1)
+                                                                 : cp437ToUtf8(cell.code);
+  c.bytes += literal(glyph, c.out);
+  c.shown[column] = cell;
+  advance(c.cursor, glyph.size() == 1, c.g);
 }
 
 // Whether the unchanged cells from..to-1 are written again rather than moved
 // over: where that is no longer, only plain ASCII in the pen already set, and
 // only from an exactly known cursor.
 bool rewritesGap(const Canvas& c, int row, const Cell* want, int from, int to) {
-  if (to - from > kLongestRewrite || !standsOn(c.picture.cursor, row, from)) return false;
+  if (to - from > kLongestRewrite || !standsOn(c.cursor, row, from)) return false;
   for (int k = from; k < to; ++k) {
-    if (!isAsciiGlyph(want[k], c.g.glyphs) || !penSatisfies(c.picture.pen, needOf(want[k]))) return false;
+    if (glyphLength(want[k], c.g.glyphs) != 1 || !penSatisfies(c.pen, needOf(want[k]))) return false;
   }
-  return to - from <= moveCost(c.picture.cursor, row, to, c.g.caps);
+  return to - from <= moveCost(c.cursor, row, to, c.g.caps);
 }
 
-// Paints the blanks from column `from` (which differs) as spaces or with one
-// erase, whichever costs less together with the way on to the next change.
-// Returns the column after the spaces, or `from` after an erase (the cursor
-// stays).
-int paintBlanks(Canvas& c, int row, Cell* shown, const Cell* want, int from) {
-  const Geometry& g = c.g;
-  const int background = backgroundOf(want[from]);
-  int end = from + 1;  // the run of blanks in this background, its last differing cell, the next change
-  while (end < g.columns && isBlank(want[end]) && backgroundOf(want[end]) == background) ++end;
-  int last = end - 1;
-  while (shown[last] == want[last]) --last;
-  int next = end;
-  while (next < g.columns && shown[next] == want[next]) ++next;
-  appendPen(c.picture.pen, PenNeed{-1, background, -1}, g.caps, c.out);
+// One erase before a row's runs: of the cells from..end-1, by EL (to the
+// line end) or ECH, in this background. None where end is from.
+struct Erase {
+  int from = 0;
+  int end = 0;
+  bool byLine = false;
+  int background = 0;
+};
 
-  const int count = last - from + 1;
-  const bool toLineEnd = end == g.columns && g.columns == g.terminal.columns && g.caps.eraseLine;
-  if (g.caps.erasesInColour() && (toLineEnd || g.caps.eraseCharacters)) {
-    TerminalCursor afterSpaces = c.picture.cursor;
-    for (int k = 0; k < count; ++k) advance(afterSpaces, true, g);
-    const bool onward = next < g.columns;
-    const int spaces = count + (onward ? moveCost(afterSpaces, row, next, g.caps) : 0);
-    const int erase = (toLineEnd ? 3 : csi(count, 'X', g.caps, nullptr)) +
-                      (onward ? moveCost(c.picture.cursor, row, next, g.caps) : 0);
-    if (erase < spaces) {
-      if (toLineEnd) c.out += "\x1b[K";
-      if (!toLineEnd) csi(count, 'X', g.caps, &c.out);
-      std::fill(shown + from, shown + (toLineEnd ? g.columns : last + 1), blankIn(background));
-      return from;
-    }
+// Paints the differing cells of one row in runs, left to right, after the erase.
+void paintRuns(Canvas& c, int row, const Cell* want, const Erase& erase) {
+  if (erase.end > erase.from) {
+    c.bytes += moveTo(c.cursor, row, erase.from, c.g.caps, c.out);
+    c.bytes += appendPen(c.pen, PenNeed{-1, erase.background, -1}, c.g.caps, c.out);
+    c.bytes += erase.byLine ? literal("\x1b[K", c.out) : csi(erase.end - erase.from, 'X', c.g.caps, c.out);
+    std::fill(c.shown + erase.from, c.shown + erase.end, blankIn(erase.background));
   }
-  for (int k = from; k <= last; ++k) putCell(c, shown, want, k);
-  return last + 1;
-}
-
-// Paints the differing cells of one row in runs, left to right.
-void paintRow(Canvas& c, int row, const Cell* want) {
-  Cell* shown = &c.picture.cells[at(row, 0)];
-  int column = 0;
-  bool written = false;  // the cursor stands where the cells written up to `column` leave it
-  for (;;) {
+  for (int column = 0;;) {
     int next = column;
-    while (next < c.g.columns && shown[next] == want[next]) ++next;
+    while (next < c.g.columns && c.shown[next] == want[next]) ++next;
     if (next == c.g.columns) return;
     // Within a run a glyph of ambiguous width is taken to fill its one cell;
     // after it the next run is positioned again.
-    const bool continues = written && next == column;
-    if (!continues && rewritesGap(c, row, want, column, next)) {
-      for (int k = column; k < next; ++k) putCell(c, shown, want, k);
-    } else if (!continues) {
-      moveTo(c.picture.cursor, row, next, c.g.caps, &c.out);
+    if (next > column && rewritesGap(c, row, want, column, next)) {
+      for (int k = column; k < next; ++k) putCell(c, want, k);
+    } else if (next > column || column == 0) {
+      c.bytes += moveTo(c.cursor, row, next, c.g.caps, c.out);
     }
-    if (isBlank(want[next])) {
-      column = paintBlanks(c, row, shown, want, next);
-    } else {
-      putCell(c, shown, want, next);
-      column = next + 1;
-    }
-    written = column != next;
+    putCell(c, want, next);
+    column = next + 1;
   }
+}
+
+// The least a row still needs after the erase: the pens its cells not blank
+// in the erase's background need, in turn, and their glyphs; each gap between
+// them a byte a cell where it may be written again, else a move of at least 3.
+int leastAfter(const Erase& erase, const Cell* want, TerminalPen pen, const Geometry& g) {
+  int least = appendPen(pen, PenNeed{-1, erase.background, -1}, g.caps, nullptr);
+  int gap = 0;
+  bool exact = true;  // the cursor's column known: after a glyph of ambiguous width it is not
+  for (int k = erase.from; k < erase.end; ++k) {
+    if (want[k] == blankIn(erase.background)) {
+      ++gap;
+      continue;
+    }
+    const int skipped = std::exchange(gap, 0);
+    least += skipped == 0 ? 0 : exact && pen.background == erase.background ? std::min(skipped, 3) : 3;
+    least += appendPen(pen, needOf(want[k]), g.caps, nullptr);
+    const int glyph = glyphLength(want[k], g.glyphs);
+    least += glyph;
+    exact = glyph == 1;
+  }
+  return least;
+}
+
+// Paints one row the way that counts the fewest bytes: as it is, and then,
+// where the terminal erases in colour, after an erase from its first change
+// in the background most of its changed blanks want, of the changed stretch
+// (ECH) or of the rest of the line (EL). An erasing way is counted only where
+// its least cost is below the fewest bytes so far; the row is drawn again
+// where one is shorter.
+void paintRow(TerminalPicture& picture, const Geometry& g, int row, const Cell* want, std::string& out) {
+  Cell* shown = &picture.cells[at(row, 0)];
+  int first = 0;
+  while (first < g.columns && shown[first] == want[first]) ++first;
+  if (first == g.columns) return;
+  int last = g.columns - 1;
+  while (shown[last] == want[last]) --last;
+  std::array<int, 8> blanks{};
+  for (int k = first; k <= last; ++k) {
+    if (isBlank(want[k]) && shown[k] != want[k]) ++blanks[static_cast<std::size_t>(backgroundOf(want[k]))];
+  }
+  const auto most = std::max_element(blanks.begin(), blanks.end());
+  const int background = static_cast<int>(most - blanks.begin());
+
+  std::array<Cell, kScreenColumns> before;
+  std::copy_n(shown, g.columns, before.begin());
+  const TerminalCursor cursor = picture.cursor;
+  const TerminalPen pen = picture.pen;
+  const std::size_t mark = out.size();
+  auto paint = [&](Cell* cells, std::string* to, const Erase& erase) {
+    Canvas c{cells, cursor, pen, g, to};
+    paintRuns(c, row, want, erase);
+    if (to) picture.cursor = c.cursor, picture.pen = c.pen;
+    return c.bytes;
+  };
+  int fewest = paint(shown, &out, Erase{});
+  if (*most == 0 || !g.caps.erasesInColour()) return;
+
+  // Where the line ends blank in that background already, EL does all ECH would, shorter.
+  const bool lineErases = g.columns == g.terminal.columns && g.caps.eraseLine;
+  const bool stretchErases =
+      g.caps.eraseCharacters &&
+      !(lineErases && std::all_of(want + last + 1, want + g.columns, [&](Cell k) { return k == blankIn(background); }));
+  Erase best;
+  for (const bool byLine : {false, true}) {
+    if (!(byLine ? lineErases : stretchErases)) continue;
+    const Erase erase{first, byLine ? g.columns : last + 1, byLine, background};
+    const int least = moveCost(cursor, row, first, g.caps) + (byLine ? 3 : csi(last - first + 1, 'X', g.caps, nullptr));
+    if (least + leastAfter(erase, want, pen, g) >= fewest) continue;
+    std::array<Cell, kScreenColumns> trialRow = before;
+    const int bytes = paint(trialRow.data(), nullptr, erase);
+    if (bytes < fewest) fewest = bytes, best = erase;
+  }
+  if (best.end == best.from) return;
+  out.resize(mark);
+  std::copy_n(before.begin(), g.columns, shown);
+  paint(shown, &out, best);
 }
 
 // ---- the whole screen
@@ -401,7 +458,7 @@ bool scrollMayPay(const TerminalPicture& picture, const CellGrid& want, const Ge
 void scrollUp(TerminalPicture& picture, const CellGrid& want, const Geometry& g, std::string& out) {
   const int region = std::min(kScrollBottom, g.rows);
   const int fill = fillBackground(want, region - 1, region, g.columns);
-  appendPen(picture.pen, PenNeed{-1, fill, -1}, g.caps, out);
+  appendPen(picture.pen, PenNeed{-1, fill, -1}, g.caps, &out);
   out.append("\x1b[1;").append(std::to_string(region)).append("r");
   picture.cursor = TerminalCursor{0, 0, true, true, 0};
   moveTo(picture.cursor, region - 1, 0, g.caps, &out);
@@ -423,7 +480,7 @@ bool clearingMayPay(const CellGrid& want, int differingCells, const Geometry& g)
 
 void clearTerminal(TerminalPicture& picture, const CellGrid& want, const Geometry& g, std::string& out) {
   const int background = fillBackground(want, 0, g.rows, g.columns);
-  appendPen(picture.pen, PenNeed{-1, background, -1}, g.caps, out);
+  appendPen(picture.pen, PenNeed{-1, background, -1}, g.caps, &out);
   out += g.caps.clearScreen;
   if (g.caps.clearGoesHome) picture.cursor = TerminalCursor{0, 0, true, true, 0};
   // Whatever stood below the rows painted (the notice row) is gone as well.
@@ -436,20 +493,20 @@ void clearTerminal(TerminalPicture& picture, const CellGrid& want, const Geometr
 // what the screen has there; the rest of that row shows the screen. The cells
 // under it are not known to show the screen, so that once it is taken away
 // they are painted again; below the screen its row is blanked instead.
-void paintNotice(Canvas& c, const CellGrid& want, std::string_view notice) {
-  TerminalPicture& picture = c.picture;
-  const int noticeRow = c.g.terminal.rows - 1;
+void paintNotice(TerminalPicture& picture, const CellGrid& want, const Geometry& g, std::string_view notice,
+                 std::string& out) {
+  const int noticeRow = g.terminal.rows - 1;
   const std::size_t length =
-      std::min<std::size_t>((notice.empty() ? picture.noticeShown : notice).size(), c.g.terminal.columns);
+      std::min<std::size_t>((notice.empty() ? picture.noticeShown : notice).size(), g.terminal.columns);
   if (picture.noticeShown != notice && (!notice.empty() || noticeRow >= kScreenRows)) {
-    moveTo(picture.cursor, noticeRow, 0, c.g.caps, &c.out);
-    c.out += notice.empty() || !c.g.caps.reverse ? "\x1b[0m" : "\x1b[0;7m";
-    c.out.append(notice.empty() ? std::string(length, ' ') : notice.substr(0, length));
+    moveTo(picture.cursor, noticeRow, 0, g.caps, &out);
+    out += notice.empty() || !g.caps.reverse ? "\x1b[0m" : "\x1b[0;7m";
+    out.append(notice.empty() ? std::string(length, ' ') : notice.substr(0, length));
     // After reverse video the next pen starts from a reset.
     picture.pen = notice.empty() ? TerminalPen{true, -1, -1, false, false} : TerminalPen{};
     picture.cursor.column += static_cast<int>(length);
-    if (picture.cursor.column >= c.g.terminal.columns) picture.cursor.columnKnown = false;
-    if (!c.g.caps.pendingWrap && !picture.cursor.columnKnown) picture.cursor.rowKnown = false;
+    if (picture.cursor.column >= g.terminal.columns) picture.cursor.columnKnown = false;
+    if (!g.caps.pendingWrap && !picture.cursor.columnKnown) picture.cursor.rowKnown = false;
   }
   picture.noticeShown.assign(notice);
   if (notice.empty() || noticeRow >= kScreenRows) return;
@@ -458,7 +515,7 @@ void paintNotice(Canvas& c, const CellGrid& want, std::string_view notice) {
   for (std::size_t k = 0; k < std::min<std::size_t>(length, kScreenColumns); ++k) {
     rest[k] = picture.cells[at(noticeRow, 0) + k] = kUnknownCell;
   }
-  paintRow(c, noticeRow, rest.data());
+  paintRow(picture, g, noticeRow, rest.data(), out);
 }
 
 // The underline cursor in overwrite mode, the block in insert mode; where no
@@ -565,9 +622,8 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
   auto draw = [&](TerminalPicture& shown, std::size_t way, std::string& bytes) {
     if (way == 1) scrollUp(shown, want, g, bytes);
     if (way == 2) clearTerminal(shown, want, g, bytes);
-    Canvas canvas{shown, g, bytes};
-    for (int r = 0; r < g.rows; ++r) paintRow(canvas, r, &want[at(r, 0)]);
-    if (!view.notice.empty() || !shown.noticeShown.empty()) paintNotice(canvas, want, view.notice);
+    for (int r = 0; r < g.rows; ++r) paintRow(shown, g, r, &want[at(r, 0)], bytes);
+    if (!view.notice.empty() || !shown.noticeShown.empty()) paintNotice(shown, want, g, view.notice, bytes);
     placeCursor(shown, cursorRow, cursorColumn, cursor, caps, bytes);
   };
   if (std::count(tried.begin(), tried.end(), true) == 1) return draw(picture, onlyClear ? 2 : 0, out);

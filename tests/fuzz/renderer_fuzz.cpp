@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fuzz_support.hpp"
+#include "terminal/colour_depth.hpp"
 #include "terminal/cp437.hpp"
 #include "terminal/terminal_renderer.hpp"
 
@@ -23,8 +24,21 @@ constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The capability sets the terminals tried differ by: the built-in family, and
 // one described terminal with each of their differences alone or together.
+// Bit 128 takes the colours from the 256-colour palette (38;5;n), with bit 4
+// direct colour (38;2;r;g;b), as a terminal's entry and COLORTERM choose them.
 TerminalCapabilities variant(std::uint8_t v) {
   TerminalCapabilities caps;
+  if (v & 128) {
+    ColourDeclarations declared = builtinColourDeclarations();
+    declared.count = 256;
+    for (std::size_t n = 0; n < 16; ++n) {
+      const std::string entry = std::to_string(kPcPaletteEntries[n]);
+      declared.entryForegrounds[n] = "38;5;" + entry;
+      if (n < 8) declared.entryBackgrounds[n] = "48;5;" + entry;
+    }
+    useColours(caps, chooseColours(declared, ColourEnvironment{v & 4 ? "truecolor" : nullptr}));
+    v &= static_cast<std::uint8_t>(~4);
+  }
   if (v & 1) caps.omittedParameters = false;
   if (v & 2) caps.backgroundColourErase = false;
   if (v & 4) {
@@ -42,9 +56,19 @@ TerminalCapabilities variant(std::uint8_t v) {
   return caps;
 }
 
+// The PC colour a cell shows: of the terminal's sixteen, of the palette
+// entries that stand for them, or of their direct values.
 int pcColour(const VTermColor& colour) {
-  if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx >= 16) return -1;
-  return kAnsiToPc[colour.indexed.idx & 7] + (colour.indexed.idx & 8);
+  if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16) {
+    return kAnsiToPc[colour.indexed.idx & 7] + (colour.indexed.idx & 8);
+  }
+  for (std::size_t n = 0; n < 16; ++n) {
+    if (VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx == kPcPaletteEntries[n]
+                                        : Rgb{colour.rgb.red, colour.rgb.green, colour.rgb.blue} == kPcPalette[n]) {
+      return static_cast<int>(n);
+    }
+  }
+  return -1;
 }
 
 // What is wrong with one shown cell; nullptr when nothing.

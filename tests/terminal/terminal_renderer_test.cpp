@@ -278,8 +278,10 @@ TEST(TerminalRenderer, ADescribedTerminalGetsItsOwnFormsOfEachMove) {
   put(grid, 6, 1, std::string(80, ' '), 0x30);
   put(grid, 6, 3, "ab", 0x3E);
   put(grid, 6, 40, "c", 0x3E);
+  // Row 6 is erased to its end first (EL), then only what is not blank drawn:
+  // shorter than ECH of the gap and EL after the last glyph.
   EXPECT_EQ(show(grid, 1, 1, CursorShape::hidden),
-            "\x1b[?25l\x1b[5;11H\x1b[46m\x1b[30X\n\r  \x1b[93mab\x1b[35X\x1b[35Cc\x1b[K");
+            "\x1b[?25l\x1b[5;11H\x1b[46m\x1b[30X\n\r\x1b[K  \x1b[93mab\x1b[35Cc");
 }
 
 TEST(TerminalRenderer, HandBackSequences) {
