@@ -68,8 +68,8 @@ void TextScreen::setCell(int index, Cell value) {
 }
 
 void TextScreen::fillRow(int row, Cell value) {
-  // A row at a time: the clear of the whole screen (the quit) takes a few
-  // microseconds, not tens.
+  // A row at a time, not a cell at a time: a clear of the screen is a
+  // twentieth of the instructions.
   const auto first = cells_.begin() + cellIndex(row, 1);
   const auto changed = kScreenColumns - std::count(first, first + kScreenColumns, value);
   if (changed == 0) return;
