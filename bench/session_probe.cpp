@@ -442,7 +442,13 @@ struct Samples {
   }
 };
 
-double timedWalk(const Options& options, const Reference& ref, Samples& samples) {
+// The start-up and the quit of one walk, in milliseconds and microseconds.
+struct WalkTimes {
+  double startup = 0;
+  double quit = 0;
+};
+
+WalkTimes timedWalk(const Options& options, const Reference& ref, Samples& samples) {
   Clock::time_point spawned = Clock::now();
   PtySession s(sessionOptions(options));
   Clock::time_point titleShown = waitUntilShown(s, ref.pictures[title], title);
@@ -468,9 +474,10 @@ double timedWalk(const Options& options, const Reference& ref, Samples& samples)
   Clock::time_point quitSent = Clock::now();
   s.sendKeys("3\r");
   auto ended = s.waitExit(5s);
-  samples.add("quit_latency", microseconds(s.endReportedAt() - quitSent), "us");
+  const double quit = microseconds(s.endReportedAt() - quitSent);
+  samples.add("quit_latency", quit, "us");
   if (!ended || *ended != e2e::exitedWith(0)) giveUp("selection 3 did not end the run with status 0", s);
-  return startup;
+  return {startup, quit};
 }
 
 // The floor under the start-up figure: the same pseudo-terminal, fork and exec
@@ -493,6 +500,24 @@ double spawnFloor(const std::string& oneCharacterFile, Samples& samples) {
   require(s.waitFor(shown, "the output of /bin/cat", 10s), s);
   double floor = microseconds(shownAt - spawned) / 1000;
   samples.add("spawn_floor", floor, "ms");
+  return floor;
+}
+
+// The floor under the quit figure: bench/quit_peer, which only enters raw
+// mode, says it is ready and ends at 3 and Enter, timed the same way from the
+// key to the report of its end. Returns the time in microseconds.
+double quitFloor(Samples& samples) {
+  SessionOptions o;
+  o.executable = TRELKOVA_QUIT_PEER;
+  PtySession s(o);
+  require(s.waitFor([&] { return s.rowText(1, 1, 1) == "x"; }, "the quit peer's ready mark", 10s), s);
+  settle(s);
+  Clock::time_point quitSent = Clock::now();
+  s.sendKeys("3\r");
+  auto ended = s.waitExit(5s);
+  if (!ended || *ended != e2e::exitedWith(0)) giveUp("the quit peer did not end with status 0", s);
+  double floor = microseconds(s.endReportedAt() - quitSent);
+  samples.add("quit_floor", floor, "us");
   return floor;
 }
 
@@ -593,8 +618,9 @@ int probe(int argc, char** argv) {
   for (int run = 0; run < options.runs; ++run) {
     // Paired with the floor taken right after, so that a busy moment of the
     // machine weighs on both.
-    double startup = timedWalk(options, ref, samples);
-    samples.add("startup_over_floor", startup - spawnFloor(floorFile.path, samples), "ms");
+    const WalkTimes walk = timedWalk(options, ref, samples);
+    samples.add("startup_over_floor", walk.startup - spawnFloor(floorFile.path, samples), "ms");
+    samples.add("quit_over_floor", walk.quit - quitFloor(samples), "us");
   }
   for (int run = 0; run < options.idleRuns; ++run) idleWalk(options, ref, samples);
 

@@ -1,6 +1,7 @@
 #include "host/host_session.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -21,6 +22,13 @@
 #include "terminal/terminfo_keys.hpp"
 
 namespace trelkova {
+
+namespace {
+
+// The terminal gone under a read or a write ends the run as its hangup does.
+[[noreturn]] void endOnHangup() { endAsSignal(SIGHUP); }
+
+}  // namespace
 
 struct HostSession::Parts {
   bool stdinIsConsole = false;
@@ -72,7 +80,7 @@ std::unique_ptr<HostSession> HostSession::start() {
     // The renderer sends the entry's keypad string at the start: the keys
     // then come in its forms.
     if (terminal.known) keySetup = terminfoKeySetup(terminal.lookup, terminal.caps.keypadOn);
-    p.tty = std::make_unique<TtyDisplay>(p.ttyFd, glyphSetOfLocale(), std::move(terminal.caps));
+    p.tty = std::make_unique<TtyDisplay>(p.ttyFd, glyphSetOfLocale(), endOnHangup, std::move(terminal.caps));
   } else if (p.stdinIsConsole) {
     // Keys from a terminal that is not the controlling one still need raw mode.
     if (!enterRawMode(STDIN_FILENO, p.stdinModes)) {
@@ -85,7 +93,7 @@ std::unique_ptr<HostSession> HostSession::start() {
     if (tty) tty->serviceTerminalEvents();
   };
   if (p.stdinIsConsole) {
-    p.keys = std::make_unique<TtyKeys>(STDIN_FILENO, onTerminalEvents, keySetup);
+    p.keys = std::make_unique<TtyKeys>(STDIN_FILENO, onTerminalEvents, endOnHangup, keySetup);
   } else {
     p.keys = std::make_unique<StdinKeys>(STDIN_FILENO, onTerminalEvents);
   }

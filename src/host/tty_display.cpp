@@ -1,7 +1,5 @@
 #include "host/tty_display.hpp"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -17,8 +15,13 @@ std::string smallTerminalNotice(TerminalSize size) {
          std::to_string(kScreenColumns) + "x" + std::to_string(kScreenRows) + ": enlarge the window";
 }
 
-TtyDisplay::TtyDisplay(int fd, GlyphSet glyphs, TerminalCapabilities caps)
-    : fd_(fd), glyphs_(glyphs), caps_(std::move(caps)), size_(terminalSize(fd)), notice_(smallTerminalNotice(size_)) {}
+TtyDisplay::TtyDisplay(int fd, GlyphSet glyphs, TerminalGone gone, TerminalCapabilities caps)
+    : fd_(fd),
+      glyphs_(glyphs),
+      gone_(gone),
+      caps_(std::move(caps)),
+      size_(terminalSize(fd)),
+      notice_(smallTerminalNotice(size_)) {}
 
 void TtyDisplay::encode(const CellGrid& cells, int row, int column, CursorShape cursor) {
   encodeFrame(picture_, cells, row, column, cursor, TerminalView{size_, glyphs_, caps_, notice_}, buffer_);
@@ -91,7 +94,7 @@ void TtyDisplay::handBack() {
 
 void TtyDisplay::send(const std::string& bytes) const {
   if (bytes.empty()) return;
-  if (!writeAllBytes(fd_, bytes) && !handedBack_) endAsSignal(SIGHUP);
+  if (!writeAllBytes(fd_, bytes) && !handedBack_) reportTerminalGone(gone_);
 }
 
 }  // namespace trelkova

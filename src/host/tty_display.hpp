@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/display.hpp"
+#include "host/terminal_gone.hpp"
 #include "terminal/terminal_capabilities.hpp"
 #include "terminal/terminal_renderer.hpp"
 
@@ -11,8 +12,8 @@ namespace trelkova {
 class TtyDisplay final : public Display {
  public:
   // Draws with the sequences the terminal's description allows (by default the
-  // built-in family).
-  TtyDisplay(int fd, GlyphSet glyphs, TerminalCapabilities caps = TerminalCapabilities{});
+  // built-in family); a write that finds the terminal gone is reported to gone.
+  TtyDisplay(int fd, GlyphSet glyphs, TerminalGone gone, TerminalCapabilities caps = TerminalCapabilities{});
 
   // Sends what differs from what the terminal shows, in one write.
   void present(const CellGrid& cells, int row, int column, CursorShape cursor) override;
@@ -29,7 +30,7 @@ class TtyDisplay final : public Display {
   void handBack();
 
  private:
-  // A terminal that is gone under a write ends the run as its hangup does.
+  // A terminal that is gone under a write is reported, before the hand-back.
   void send(const std::string& bytes) const;
   bool takeTerminalEvents();
   void remember(const CellGrid& cells, int row, int column, CursorShape cursor);
@@ -37,6 +38,7 @@ class TtyDisplay final : public Display {
 
   int fd_;
   GlyphSet glyphs_;
+  TerminalGone gone_;
   TerminalCapabilities caps_;
   TerminalSize size_;
   std::string notice_;  // while the terminal is smaller than the screen

@@ -1,7 +1,6 @@
 #include "host/tty_keys.hpp"
 
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +19,12 @@ std::int64_t monotonicMilliseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
-TtyKeys::TtyKeys(int fd, std::function<void()> onTerminalEvents, const std::optional<KeyDecoderSetup>& setup)
-    : fd_(fd), onTerminalEvents_(std::move(onTerminalEvents)), decoder_(setup ? KeyDecoder(*setup) : KeyDecoder()) {}
+TtyKeys::TtyKeys(int fd, std::function<void()> onTerminalEvents, TerminalGone gone,
+                 const std::optional<KeyDecoderSetup>& setup)
+    : fd_(fd),
+      onTerminalEvents_(std::move(onTerminalEvents)),
+      gone_(gone),
+      decoder_(setup ? KeyDecoder(*setup) : KeyDecoder()) {}
 
 void TtyKeys::takeDecoded() {
   queue_.insert(queue_.end(), decoded_.begin(), decoded_.end());
@@ -43,7 +46,7 @@ void TtyKeys::readOnce() {
   }
   if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
   // End of file or EIO on a terminal: it has hung up.
-  endAsSignal(SIGHUP);
+  reportTerminalGone(gone_);
 }
 
 void TtyKeys::readAvailable() {
@@ -88,7 +91,7 @@ std::optional<KeyPress> TtyKeys::waitKey() {
     int count = ::ppoll(&ready, 1, limit, keyWaitSignalMask());
     if (count < 0) {
       if (errno == EINTR) continue;
-      endAsSignal(SIGHUP);
+      reportTerminalGone(gone_);
     }
     if (count == 0) {
       settleWaits();

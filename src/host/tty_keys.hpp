@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/key_source.hpp"
+#include "host/terminal_gone.hpp"
 #include "terminal/key_decoder.hpp"
 
 namespace trelkova {
@@ -21,8 +22,10 @@ class TtyKeys final : public KeySource {
   // look at the keyboard, so that a resize or a return from a stop repaints.
   // setup describes the terminal and the modes the program set in it; without
   // one (no terminal description, no mode sent) the decoder reads the built-in
-  // forms with both cursor-key forms as the plain keys.
-  TtyKeys(int fd, std::function<void()> onTerminalEvents, const std::optional<KeyDecoderSetup>& setup = std::nullopt);
+  // forms with both cursor-key forms as the plain keys. A read or a wait that
+  // finds the terminal gone is reported to gone.
+  TtyKeys(int fd, std::function<void()> onTerminalEvents, TerminalGone gone,
+          const std::optional<KeyDecoderSetup>& setup = std::nullopt);
 
   bool isConsole() const override { return true; }
   bool keyWaiting() override;
@@ -34,13 +37,14 @@ class TtyKeys final : public KeySource {
  private:
   // Reads and decodes whatever has arrived, without waiting.
   void readAvailable();
-  // One read after poll() said there is something; a hangup ends the run.
+  // One read after poll() said there is something; a hangup is reported.
   void readOnce();
   void settleWaits();
   void takeDecoded();
 
   int fd_;
   std::function<void()> onTerminalEvents_;
+  TerminalGone gone_;
   KeyDecoder decoder_;
   std::vector<KeyPress> decoded_;
   std::deque<KeyPress> queue_;

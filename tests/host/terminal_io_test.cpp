@@ -27,6 +27,11 @@
 namespace trelkova {
 namespace {
 
+// The terminal-gone report of a test whose terminal stays.
+void neverGone() { std::abort(); }
+// The status a child ends with when the terminal-gone report reached it.
+constexpr int kReportedGone = 77;
+
 struct Pty {
   int master = -1;
   int slave = -1;
@@ -200,7 +205,8 @@ struct TtyKeysTest : ::testing::Test {
 };
 
 TEST_F(TtyKeysTest, DecodesSequencesInTheOrderTyped) {
-  TtyKeys keys(pty.slave, [this] { ++events; });
+  TtyKeys keys(
+      pty.slave, [this] { ++events; }, neverGone);
   EXPECT_TRUE(keys.isConsole());
   EXPECT_FALSE(keys.keyWaiting());
   pty.type("a\x1b[AB\r");
@@ -214,7 +220,7 @@ TEST_F(TtyKeysTest, DecodesSequencesInTheOrderTyped) {
 }
 
 TEST_F(TtyKeysTest, ALoneEscIsTheEscKeyAfterItsWait) {
-  TtyKeys keys(pty.slave, nullptr);
+  TtyKeys keys(pty.slave, nullptr, neverGone);
   pty.type("\x1b");
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(keys.waitKey(), (KeyPress{27, 1}));
@@ -223,7 +229,7 @@ TEST_F(TtyKeysTest, ALoneEscIsTheEscKeyAfterItsWait) {
 }
 
 TEST_F(TtyKeysTest, DiscardEmptiesWhatWasTypedAhead) {
-  TtyKeys keys(pty.slave, nullptr);
+  TtyKeys keys(pty.slave, nullptr, neverGone);
   pty.type("xyz");
   pollfd ready{pty.slave, POLLIN, 0};
   ASSERT_EQ(::poll(&ready, 1, 1000), 1);
@@ -233,14 +239,14 @@ TEST_F(TtyKeysTest, DiscardEmptiesWhatWasTypedAhead) {
   EXPECT_EQ(keys.waitKey(), (KeyPress{'k', 0}));
 }
 
-TEST(TtyKeysHangup, EndsTheRunAsSighupDoes) {
+TEST(TtyKeysHangup, ReportsTheTerminalGone) {
   Pty pty;
   TerminalModes modes;
   ASSERT_TRUE(enterRawMode(pty.slave, modes));
   pid_t child = ::fork();
   if (child == 0) {
     ::close(pty.master);
-    TtyKeys keys(pty.slave, nullptr);
+    TtyKeys keys(pty.slave, nullptr, [] { ::_exit(kReportedGone); });
     keys.waitKey();
     ::_exit(3);
   }
@@ -250,7 +256,33 @@ TEST(TtyKeysHangup, EndsTheRunAsSighupDoes) {
   ::waitpid(child, &status, 0);
   clearSignalTerminal();
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+  EXPECT_EQ(WEXITSTATUS(status), kReportedGone);
+}
+
+// A write that finds the terminal gone is reported while the screen is shown;
+// the hand-back's own write to a gone terminal is not (the run is ending).
+TEST(TtyDisplayHangup, ReportsTheTerminalGoneUntilTheHandBack) {
+  for (const bool handBack : {false, true}) {
+    Pty pty;
+    pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pty.master);
+      pollfd hungUp{pty.slave, POLLIN, 0};
+      ::poll(&hungUp, 1, 5000);  // until the parent has closed the master too
+      TtyDisplay display(pty.slave, GlyphSet::utf8, [] { ::_exit(kReportedGone); });
+      CellGrid cells;
+      cells.fill(Cell{'#', 0x1F});
+      if (handBack) display.handBack(cells, 1, 1);
+      display.present(cells, 1, 1, CursorShape::underline);
+      ::_exit(0);
+    }
+    ::close(pty.master);  // the last master gone: the terminal hangs up
+    pty.master = -1;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), handBack ? 0 : kReportedGone) << (handBack ? "after" : "before") << " the hand-back";
+  }
 }
 
 // ---- redirected standard input and output
@@ -360,7 +392,7 @@ struct TtyDisplayTest : ::testing::Test {
 };
 
 TEST_F(TtyDisplayTest, PresentsTheEncodedFrameAndThenOnlyChanges) {
-  TtyDisplay display(pty.slave, GlyphSet::utf8);
+  TtyDisplay display(pty.slave, GlyphSet::utf8, neverGone);
   CellGrid cells;
   cells.fill(Cell{32, 0x31});
   cells[static_cast<std::size_t>(cellIndex(25, 1))] = Cell{'>', 0x1F};
@@ -373,7 +405,7 @@ TEST_F(TtyDisplayTest, PresentsTheEncodedFrameAndThenOnlyChanges) {
 }
 
 TEST_F(TtyDisplayTest, HandBackEndsWithTheTerminalsOwnCursorAndNothingAfter) {
-  TtyDisplay display(pty.slave, GlyphSet::utf8);
+  TtyDisplay display(pty.slave, GlyphSet::utf8, neverGone);
   CellGrid cells;
   cells.fill(Cell{32, 0x07});
   display.present(cells, 1, 1, CursorShape::hidden);
@@ -392,7 +424,7 @@ TEST_F(TtyDisplayTest, HandBackEndsWithTheTerminalsOwnCursorAndNothingAfter) {
 }
 
 TEST_F(TtyDisplayTest, ResizeRepaintsTheLastScreenWhole) {
-  TtyDisplay display(pty.slave, GlyphSet::utf8);
+  TtyDisplay display(pty.slave, GlyphSet::utf8, neverGone);
   CellGrid cells;
   cells.fill(Cell{32, 0x30});
   cells[static_cast<std::size_t>(cellIndex(2, 2))] = Cell{'R', 0x3F};
