@@ -298,14 +298,15 @@ struct Canvas {
   TerminalPen pen;
   const Geometry& g;
   std::string* out;
+  int limit;  // a trial stops once it counts this many bytes
   int bytes = 0;
 };
 
 // Writes the wanted cell at the cursor, which stands on this column.
 void putCell(Canvas& c, const Cell* want, int column) {
   const Cell cell = want[column];
-  c.bytes += appendPen(c.pen, needOf(cell), c.g.caps, c.out);
-  const char ascii = cp437ToAscii(cell.code);
+  if (!penSatisfies(c.pen, needOf(cell))) c.bytes += appendPen(c.pen, needOf(cell), c.g.caps, c.out);
+  const char ascii = c.g.glyphs == GlyphSet::ascii ? cp437ToAscii(cell.code) : ' ';
   const std::string_view glyph = isBlank(cell)                   ? " "
                                  : c.g.glyphs == GlyphSet::ascii ? std::string_view(&ascii, 1)
                                                                  : cp437ToUtf8(cell.code);
@@ -342,7 +343,7 @@ void paintRuns(Canvas& c, int row, const Cell* want, const Erase& erase) {
     c.bytes += erase.byLine ? literal("\x1b[K", c.out) : csi(erase.end - erase.from, 'X', c.g.caps, c.out);
     std::fill(c.shown + erase.from, c.shown + erase.end, blankIn(erase.background));
   }
-  for (int column = 0;;) {
+  for (int column = 0; c.bytes < c.limit;) {
     int next = column;
     while (next < c.g.columns && c.shown[next] == want[next]) ++next;
     if (next == c.g.columns) return;
@@ -405,8 +406,8 @@ void paintRow(TerminalPicture& picture, const Geometry& g, int row, const Cell* 
   const TerminalCursor cursor = picture.cursor;
   const TerminalPen pen = picture.pen;
   const std::size_t mark = out.size();
-  auto paint = [&](Cell* cells, std::string* to, const Erase& erase) {
-    Canvas c{cells, cursor, pen, g, to};
+  auto paint = [&](Cell* cells, std::string* to, const Erase& erase, int limit = kImpossible) {
+    Canvas c{cells, cursor, pen, g, to, limit};
     paintRuns(c, row, want, erase);
     if (to) picture.cursor = c.cursor, picture.pen = c.pen;
     return c.bytes;
@@ -426,7 +427,7 @@ void paintRow(TerminalPicture& picture, const Geometry& g, int row, const Cell* 
     const int least = moveCost(cursor, row, first, g.caps) + (byLine ? 3 : csi(last - first + 1, 'X', g.caps, nullptr));
     if (least + leastAfter(erase, want, pen, g) >= fewest) continue;
     std::array<Cell, kScreenColumns> trialRow = before;
-    const int bytes = paint(trialRow.data(), nullptr, erase);
+    const int bytes = paint(trialRow.data(), nullptr, erase, fewest);
     if (bytes < fewest) fewest = bytes, best = erase;
   }
   if (best.end == best.from) return;
@@ -619,22 +620,25 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
   const std::array<bool, 3> tried = {
       !onlyClear, several && picture.pen.known && caps.scrollRegion && scrollMayPay(picture, want, g),
       onlyClear || (several && canClear && clearingMayPay(want, differingCells, g))};
-  auto draw = [&](TerminalPicture& shown, std::size_t way, std::string& bytes) {
+  // A way drawn stops once it is longer than the best drawn before it.
+  auto draw = [&](TerminalPicture& shown, std::size_t way, std::string& bytes, std::size_t budget) {
     if (way == 1) scrollUp(shown, want, g, bytes);
     if (way == 2) clearTerminal(shown, want, g, bytes);
-    for (int r = 0; r < g.rows; ++r) paintRow(shown, g, r, &want[at(r, 0)], bytes);
+    for (int r = 0; r < g.rows && bytes.size() <= budget; ++r) paintRow(shown, g, r, &want[at(r, 0)], bytes);
     if (!view.notice.empty() || !shown.noticeShown.empty()) paintNotice(shown, want, g, view.notice, bytes);
     placeCursor(shown, cursorRow, cursorColumn, cursor, caps, bytes);
+    return bytes.size() <= budget;
   };
-  if (std::count(tried.begin(), tried.end(), true) == 1) return draw(picture, onlyClear ? 2 : 0, out);
+  if (std::count(tried.begin(), tried.end(), true) == 1) return void(draw(picture, onlyClear ? 2 : 0, out, SIZE_MAX));
+  // Drawn last to first, so that of equal lengths the earlier way is kept.
   std::optional<TerminalPicture> best;
   std::string bestBytes;
-  for (std::size_t way = 0; way < tried.size(); ++way) {
+  for (std::size_t way = tried.size(); way-- > 0;) {
     if (!tried[way]) continue;
     TerminalPicture trial = picture;
     std::string bytes;
-    draw(trial, way, bytes);
-    if (!best || bytes.size() < bestBytes.size()) best = std::move(trial), bestBytes = std::move(bytes);
+    if (draw(trial, way, bytes, best ? bestBytes.size() : SIZE_MAX))
+      best = std::move(trial), bestBytes = std::move(bytes);
   }
   picture = std::move(*best);
   out += bestBytes;
