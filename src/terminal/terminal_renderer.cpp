@@ -93,15 +93,17 @@ struct Geometry {
   const TerminalCapabilities& caps;
 };
 
-// The background most blanks of these rows want; black where none is blank.
-int fillBackground(const CellGrid& want, int firstRow, int endRow, int columns) {
+// The background most blanks of these rows want (black where none is blank),
+// and how many blanks want it.
+std::pair<int, int> fillBackground(const CellGrid& want, int firstRow, int endRow, int columns) {
   std::array<int, 8> counts{};
   for (int r = firstRow; r < endRow; ++r) {
     for (int c = 0; c < columns; ++c) {
       if (isBlank(want[at(r, c)])) ++counts[static_cast<std::size_t>(backgroundOf(want[at(r, c)]))];
     }
   }
-  return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+  const auto most = std::max_element(counts.begin(), counts.end());
+  return {static_cast<int>(most - counts.begin()), *most};
 }
 
 int digitCount(int n) { return n < 10 ? 1 : 1 + digitCount(n / 10); }
@@ -373,7 +375,7 @@ int leastAfter(const Erase& erase, const Cell* want, TerminalPen pen, const Geom
     }
     const int skipped = std::exchange(gap, 0);
     least += skipped == 0 ? 0 : exact && pen.background == erase.background ? std::min(skipped, 3) : 3;
-    least += appendPen(pen, needOf(want[k]), g.caps, nullptr);
+    if (!penSatisfies(pen, needOf(want[k]))) least += appendPen(pen, needOf(want[k]), g.caps, nullptr);
     const int glyph = glyphLength(want[k], g.glyphs);
     least += glyph;
     exact = glyph == 1;
@@ -458,7 +460,7 @@ bool scrollMayPay(const TerminalPicture& picture, const CellGrid& want, const Ge
 // there; without background colour erase in the terminal's own colours.
 void scrollUp(TerminalPicture& picture, const CellGrid& want, const Geometry& g, std::string& out) {
   const int region = std::min(kScrollBottom, g.rows);
-  const int fill = fillBackground(want, region - 1, region, g.columns);
+  const int fill = fillBackground(want, region - 1, region, g.columns).first;
   appendPen(picture.pen, PenNeed{-1, fill, -1}, g.caps, &out);
   out.append("\x1b[1;").append(std::to_string(region)).append("r");
   picture.cursor = TerminalCursor{0, 0, true, true, 0};
@@ -470,17 +472,7 @@ void scrollUp(TerminalPicture& picture, const CellGrid& want, const Geometry& g,
               g.caps.erasesInColour() ? blankIn(fill) : kUnknownCell);
 }
 
-// Clearing pays only where about as much has to be drawn anyway: when the
-// cells other than the most common blank are not many more than the changes.
-bool clearingMayPay(const CellGrid& want, int differingCells, const Geometry& g) {
-  const Cell fill = blankIn(fillBackground(want, 0, g.rows, g.columns));
-  std::ptrdiff_t drawn = 0;
-  for (int r = 0; r < g.rows; ++r) drawn += g.columns - std::count(&want[at(r, 0)], &want[at(r, 0)] + g.columns, fill);
-  return drawn <= 2 * differingCells;
-}
-
-void clearTerminal(TerminalPicture& picture, const CellGrid& want, const Geometry& g, std::string& out) {
-  const int background = fillBackground(want, 0, g.rows, g.columns);
+void clearTerminal(TerminalPicture& picture, int background, const Geometry& g, std::string& out) {
   appendPen(picture.pen, PenNeed{-1, background, -1}, g.caps, &out);
   out += g.caps.clearScreen;
   if (g.caps.clearGoesHome) picture.cursor = TerminalCursor{0, 0, true, true, 0};
@@ -617,13 +609,16 @@ void encodeFrame(TerminalPicture& picture, const CellGrid& cells, int row, int c
   const bool onlyClear =
       canClear && std::all_of(picture.cells.begin(), picture.cells.end(), [](Cell c) { return c == kUnknownCell; });
   const bool several = !onlyClear && differingRows >= 2;
+  // Clearing pays only where about as much has to be drawn anyway: when the
+  // cells other than the most common blank are not many more than the changes.
+  const auto fill = onlyClear || (several && canClear) ? fillBackground(want, 0, g.rows, g.columns) : std::pair{0, 0};
   const std::array<bool, 3> tried = {
       !onlyClear, several && picture.pen.known && caps.scrollRegion && scrollMayPay(picture, want, g),
-      onlyClear || (several && canClear && clearingMayPay(want, differingCells, g))};
+      onlyClear || (several && canClear && g.rows * g.columns - fill.second <= 2 * differingCells)};
   // A way drawn stops once it is longer than the best drawn before it.
   auto draw = [&](TerminalPicture& shown, std::size_t way, std::string& bytes, std::size_t budget) {
     if (way == 1) scrollUp(shown, want, g, bytes);
-    if (way == 2) clearTerminal(shown, want, g, bytes);
+    if (way == 2) clearTerminal(shown, fill.first, g, bytes);
     for (int r = 0; r < g.rows && bytes.size() <= budget; ++r) paintRow(shown, g, r, &want[at(r, 0)], bytes);
     if (!view.notice.empty() || !shown.noticeShown.empty()) paintNotice(shown, want, g, view.notice, bytes);
     placeCursor(shown, cursorRow, cursorColumn, cursor, caps, bytes);
