@@ -292,8 +292,8 @@ int appendPen(TerminalPen& pen, PenNeed need, const TerminalCapabilities& caps, 
 
 // ---- one row
 
-// One row being drawn: its bytes appended to out, or only counted where out
-// is not given (a trial, on copies of the row, cursor and pen).
+// One row being drawn, its bytes appended to out (a trial draws on copies of
+// the row, cursor and pen, into bytes of its own).
 struct Canvas {
   Cell* shown;  // the row as the terminal shows it
   TerminalCursor cursor;
@@ -387,8 +387,7 @@ int leastAfter(const Erase& erase, const Cell* want, TerminalPen pen, const Geom
 // where the terminal erases in colour, after an erase from its first change
 // in the background most of its changed blanks want, of the changed stretch
 // (ECH) or of the rest of the line (EL). An erasing way is counted only where
-// its least cost is below the fewest bytes so far; the row is drawn again
-// where one is shorter.
+// its least cost is below the fewest bytes so far, and kept where shorter.
 void paintRow(TerminalPicture& picture, const Geometry& g, int row, const Cell* want, std::string& out) {
   Cell* shown = &picture.cells[at(row, 0)];
   int first = 0;
@@ -408,13 +407,9 @@ void paintRow(TerminalPicture& picture, const Geometry& g, int row, const Cell* 
   const TerminalCursor cursor = picture.cursor;
   const TerminalPen pen = picture.pen;
   const std::size_t mark = out.size();
-  auto paint = [&](Cell* cells, std::string* to, const Erase& erase, int limit = kImpossible) {
-    Canvas c{cells, cursor, pen, g, to, limit};
-    paintRuns(c, row, want, erase);
-    if (to) picture.cursor = c.cursor, picture.pen = c.pen;
-    return c.bytes;
-  };
-  int fewest = paint(shown, &out, Erase{});
+  Canvas drawn{shown, cursor, pen, g, &out, kImpossible};
+  paintRuns(drawn, row, want, Erase{});
+  picture.cursor = drawn.cursor, picture.pen = drawn.pen;
   if (*most == 0 || !g.caps.erasesInColour()) return;
 
   // Where the line ends blank in that background already, EL does all ECH would, shorter.
@@ -422,20 +417,22 @@ void paintRow(TerminalPicture& picture, const Geometry& g, int row, const Cell* 
   const bool stretchErases =
       g.caps.eraseCharacters &&
       !(lineErases && std::all_of(want + last + 1, want + g.columns, [&](Cell k) { return k == blankIn(background); }));
-  Erase best;
   for (const bool byLine : {false, true}) {
     if (!(byLine ? lineErases : stretchErases)) continue;
     const Erase erase{first, byLine ? g.columns : last + 1, byLine, background};
     const int least = moveCost(cursor, row, first, g.caps) + (byLine ? 3 : csi(last - first + 1, 'X', g.caps, nullptr));
-    if (least + leastAfter(erase, want, pen, g) >= fewest) continue;
+    if (least + leastAfter(erase, want, pen, g) >= drawn.bytes) continue;
     std::array<Cell, kScreenColumns> trialRow = before;
-    const int bytes = paint(trialRow.data(), nullptr, erase, fewest);
-    if (bytes < fewest) fewest = bytes, best = erase;
+    std::string bytes;
+    Canvas trial{trialRow.data(), cursor, pen, g, &bytes, drawn.bytes};
+    paintRuns(trial, row, want, erase);
+    if (trial.bytes >= drawn.bytes) continue;
+    drawn.bytes = trial.bytes;
+    out.resize(mark);
+    out += bytes;
+    std::copy_n(trialRow.begin(), g.columns, shown);
+    picture.cursor = trial.cursor, picture.pen = trial.pen;
   }
-  if (best.end == best.from) return;
-  out.resize(mark);
-  std::copy_n(before.begin(), g.columns, shown);
-  paint(shown, &out, best);
 }
 
 // ---- the whole screen
