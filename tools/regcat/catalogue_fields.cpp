@@ -11,6 +11,7 @@
 #include "console/text.hpp"
 
 #include "regcat/tool_failure.hpp"
+#include "regcat/utf8_text.hpp"
 #include "terminal/cp437.hpp"
 
 namespace trelkova {
@@ -18,36 +19,6 @@ namespace trelkova {
 namespace {
 
 std::string quoted(std::string_view text) { return quotedForMessage(text); }
-
-// The next code point of a UTF-8 text, or nothing when the bytes are not
-// well-formed UTF-8 (overlong forms and surrogates included).
-std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  int length = 0;
-  char32_t cp = 0;
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, cp = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (at + length > text.size()) return std::nullopt;
-  for (int i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  at += length;
-  return cp;
-}
 
 std::string codePointName(char32_t cp) {
   char digits[8];
@@ -63,11 +34,13 @@ void encodeName(RecordSlot& slot, const FieldLayout& field, std::string_view tex
   }
   std::string codes;
   for (std::size_t at = 0; at < text.size();) {
-    const std::optional<char32_t> cp = nextCodePoint(text, at);
-    if (!cp) failAtPlace(place, field.name, "is not valid UTF-8");
-    const int code = cp437FromUnicode(*cp);
-    if (code < 0) failAtPlace(place, field.name, "character " + codePointName(*cp) + " has no code in code page 437");
+    const CodePoint cp = firstCodePoint(text.substr(at));
+    if (cp.length == 0) failAtPlace(place, field.name, "is not valid UTF-8");
+    const int code = cp437FromUnicode(cp.value);
+    if (code < 0)
+      failAtPlace(place, field.name, "character " + codePointName(cp.value) + " has no code in code page 437");
     codes += static_cast<char>(code);
+    at += cp.length;
   }
   if (static_cast<int>(codes.size()) > field.width) {
     failAtPlace(place, field.name,
@@ -178,11 +151,12 @@ std::string nameAsUtf8(std::span<const std::uint8_t> name) {
 
 void checkPlainText(std::string_view text, std::string_view column, const CsvPlace& place) {
   for (std::size_t at = 0; at < text.size();) {
-    const std::optional<char32_t> cp = nextCodePoint(text, at);
-    if (!cp) failAtPlace(place, column, "is not valid UTF-8");
-    if (*cp < 0x20 || (*cp >= 0x7F && *cp <= 0x9F)) {
-      failAtPlace(place, column, "character " + codePointName(*cp) + " is a control character");
+    const CodePoint cp = firstCodePoint(text.substr(at));
+    if (cp.length == 0) failAtPlace(place, column, "is not valid UTF-8");
+    if (isControlCharacter(cp.value)) {
+      failAtPlace(place, column, "character " + codePointName(cp.value) + " is a control character");
     }
+    at += cp.length;
   }
 }
 

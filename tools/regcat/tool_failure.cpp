@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "regcat/utf8_text.hpp"
+
 namespace trelkova {
 
 void failData(std::string message) { throw ToolFailure{exitBadData, std::move(message)}; }
@@ -19,35 +21,6 @@ std::size_t cutPoint(std::string_view text) {
   return end;
 }
 
-// The code point of the well-formed UTF-8 sequence at the start of text and
-// its length, or a length of 0 when the bytes are not one.
-std::pair<char32_t, std::size_t> firstCodePoint(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  char32_t cp = 0;
-  if (lead < 0x80) return {lead, 1};
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, cp = lead & 0x1FU;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, cp = lead & 0x0FU;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, cp = lead & 0x07U;
-  } else {
-    return {0, 0};
-  }
-  if (text.size() < length) return {0, 0};
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return {0, 0};
-    cp = (cp << 6) | (next & 0x3FU);
-  }
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
-  return {cp, length};
-}
-
-bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
-
 void appendEscaped(std::string& out, unsigned char byte) {
   constexpr char kHex[] = "0123456789ABCDEF";
   out += "\\x";
@@ -63,7 +36,7 @@ std::string escapedForMessage(std::string_view text, bool keepLineEnds) {
   while (!text.empty()) {
     const auto [cp, length] = firstCodePoint(text);
     const std::size_t taken = length == 0 ? 1 : length;
-    if (length == 0 || (isControl(cp) && !(keepLineEnds && cp == '\n'))) {
+    if (length == 0 || (isControlCharacter(cp) && !(keepLineEnds && cp == '\n'))) {
       for (std::size_t i = 0; i < taken; ++i) appendEscaped(shown, static_cast<unsigned char>(text[i]));
     } else {
       shown += text.substr(0, taken);

@@ -1,0 +1,20 @@
+#pragma once
+// Reading UTF-8 text a code point at a time, well-formed sequences only.
+#include <cstddef>
+#include <string_view>
+
+namespace trelkova {
+
+struct CodePoint {
+  char32_t value = 0;
+  std::size_t length = 0;  // 0: the bytes at the start are no well-formed sequence
+};
+
+// The code point at the start of text (which is not empty). Overlong forms,
+// surrogates and values above U+10FFFF are not well-formed.
+CodePoint firstCodePoint(std::string_view text);
+
+// C0, DEL and C1 (U+0080 to U+009F): what may act on a terminal.
+constexpr bool isControlCharacter(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+
+}  // namespace trelkova
