@@ -16,39 +16,30 @@
 #include "host/host_session.hpp"
 #include "host/posix_host_files.hpp"
 #include "host/standard_descriptors.hpp"
+#include "host/terminal_output.hpp"
 #include "runtime/program_end.hpp"
 
 namespace {
-
-// The whole text to fd; errno of the failure, 0 when it all went.
-int writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return written < 0 ? errno : EIO;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
 
 // The run ends before its first screen: the text and a line end, no wait.
 int endBeforeFirstScreen(std::string_view text) {
   std::string line{text};
   line += '\n';
-  writeAll(STDOUT_FILENO, line);
+  trelkova::writeAllBytes(STDOUT_FILENO, line);
   return 0;
 }
 
 // An answer of the command line in place of the run.
 int answerInsteadOfRun(const trelkova::CommandLineAnswer& answer) {
-  if (const int error = writeAll(STDOUT_FILENO, answer.standardOutput); error != 0) {
+  errno = 0;
+  if (!trelkova::writeAllBytes(STDOUT_FILENO, answer.standardOutput)) {
     std::string text = "trelkova: cannot write the standard output: ";
-    text += ::strerror(error);
+    text += ::strerror(errno != 0 ? errno : EIO);
     text += '\n';
-    writeAll(STDERR_FILENO, text);
+    trelkova::writeAllBytes(STDERR_FILENO, text);
     return trelkova::kExitCannotWrite;
   }
-  writeAll(STDERR_FILENO, answer.standardError);
+  trelkova::writeAllBytes(STDERR_FILENO, answer.standardError);
   return answer.status;
 }
 
